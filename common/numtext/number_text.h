@@ -1,0 +1,26 @@
+#pragma once
+// How the programs show, write and read numbers: every value is an IEEE single, shown with at
+// most seven significant digits.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+// The screen's form: a blank or minus, the digits, one trailing blank (" 100 ", "-.5 ").
+std::string format_display(float value);
+
+// The settings files' form: the display form without its leading blank and trailing blank.
+std::string format_plain(float value);
+
+// One number read from the start of a text.
+struct ParsedNumber {
+    float value = 0.0F;
+    std::size_t end = 0;  // where the number stopped: the first byte that cannot continue it
+    int error = 0;        // 0, error::overflow or error::type_mismatch
+};
+
+ParsedNumber parse_number(std::string_view text);
+
+}  // namespace tick
