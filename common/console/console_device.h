@@ -1,0 +1,34 @@
+#pragma once
+// What the console needs of the machine: the terminal, or the redirected standard streams.
+// The real one is the terminal layer; tests give the console a device of their own.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+class ConsoleDevice {
+public:
+    virtual ~ConsoleDevice() = default;
+
+    // Standard input (keys) or standard output (screen) is not the terminal.
+    virtual bool input_redirected() const = 0;
+    virtual bool output_redirected() const = 0;
+
+    // Raw bytes for the terminal, or for standard output when it is redirected. Cannot fail.
+    virtual void write(std::string_view bytes) = 0;
+
+    // Waits at most timeout_ms (-1: without limit) for input and returns the bytes that came,
+    // the empty text on a time-out or when an end signal arrived; std::nullopt once
+    // redirected input has ended.
+    virtual std::optional<std::string> read_input(int timeout_ms) = 0;
+
+    // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, or 0.
+    virtual int pending_end_signal() const = 0;
+
+    // The terminal's size in columns and rows changed since the last call (a window resize).
+    virtual bool take_resize() = 0;
+};
+
+}  // namespace tick
