@@ -1,0 +1,24 @@
+#pragma once
+// The parameter tool's one record: the port number and the eighteen controller parameters,
+// kept in TICKSET.INI between runs.
+
+#include <array>
+
+namespace tick {
+
+inline constexpr int parameter_count = 18;
+
+struct ParameterSet {
+    float port_number = 0.0F;
+    std::array<float, parameter_count> parameters{};  // No1 first: No k is parameters[k - 1]
+};
+
+inline constexpr const char* parameter_file_name = "TICKSET.INI";
+
+// Reads the nineteen values from TICKSET.INI, as they are; raises when it cannot.
+ParameterSet load_parameter_set();
+
+// Writes the nineteen values to TICKSET.INI and ends the program normally.
+[[noreturn]] void save_parameter_set_and_end(const ParameterSet& set);
+
+}  // namespace tick
