@@ -8,7 +8,7 @@
 namespace tick {
 
 class OpenResource {
-public:
+  public:
     virtual ~OpenResource() = default;
     // Closes the resource at the end of the program; cannot fail.
     virtual void close_at_end() noexcept = 0;

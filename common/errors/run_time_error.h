@@ -48,13 +48,13 @@ ErrorPlace place_of(const std::source_location& where);
 std::string format_address(ErrorPlace place);
 
 class RunTimeError : public std::exception {
-public:
+  public:
     RunTimeError(int number, ErrorPlace place) : number_(number), place_(place) {}
     int number() const { return number_; }
     ErrorPlace place() const { return place_; }
     const char* what() const noexcept override { return error_message(number_).data(); }
 
-private:
+  private:
     int number_;
     ErrorPlace place_;
 };
