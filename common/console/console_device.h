@@ -9,7 +9,7 @@
 namespace tick {
 
 class ConsoleDevice {
-public:
+  public:
     virtual ~ConsoleDevice() = default;
 
     // Standard input (keys) or standard output (screen) is not the terminal.
