@@ -1,0 +1,184 @@
+#include "common/settings/file_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "common/errors/run_time_error.h"
+
+namespace tick {
+
+namespace {
+
+// More links than this in a row are a loop.
+constexpr int most_links = 40;
+constexpr int most_name_attempts = 100;
+
+// The name itself, its one case variant when it is missing, or the file that its links lead to;
+// `exists` tells whether that file is there.
+std::string resolve_target(std::string_view name, bool& exists) {
+    std::string path(name);
+    for (int hop = 0; hop <= most_links; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0) {
+            if (!S_ISLNK(status.st_mode)) {
+                exists = true;
+                return path;
+            }
+            std::array<char, 4096> link{};
+            const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+            if (length < 0) raise_file_error(errno, FileUse::writing, path);
+            if (static_cast<std::size_t>(length) == link.size()) {
+                raise_error(error::bad_file_name);
+            }
+            const std::string_view points_to(link.data(), static_cast<std::size_t>(length));
+            // A relative link is taken from the folder the link lies in.
+            if (points_to.front() == '/' || path.find('/') == std::string::npos) {
+                path = points_to;
+            } else {
+                path = folder_of(path) + "/" + std::string(points_to);
+            }
+            continue;
+        }
+        if (errno != ENOENT) raise_file_error(errno, FileUse::writing, path);
+        if (!folder_exists(path)) raise_error(error::path_not_found);
+        const std::string variant = find_case_variant(path);
+        if (variant.empty()) {
+            exists = false;
+            return path;
+        }
+        path = variant;
+    }
+    raise_file_error(ELOOP, FileUse::writing, path);
+}
+
+std::string temporary_name_for(const std::string& target, std::mt19937_64& random) {
+    const std::string entry = entry_of(target);
+    const auto slash = target.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::array<char, 17> tag{};
+    std::snprintf(tag.data(), tag.size(), "%016llx", static_cast<unsigned long long>(random()));
+    return prefix + "." + entry + "." + tag.data() + ".tmp";
+}
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path, flags, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+}  // namespace
+
+TemporaryName::~TemporaryName() {
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+FileSave::FileSave(std::string_view name) {
+    bool exists = false;
+    target_ = resolve_target(name, exists);
+    if (exists) {
+        // Opening the old file for writing, without cutting it, is the check that it may be
+        // written: a read-only file fails here, before anything is created.
+        const int descriptor =
+            open_retrying(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (descriptor < 0) raise_file_error(errno, FileUse::writing, target_);
+        old_file_ = File(descriptor, target_);
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0) raise_file_error(errno, FileUse::writing);
+        if (!S_ISREG(status.st_mode)) raise_error(error::too_many_files);
+    }
+    create_temporary(exists, old_file_);
+}
+
+void FileSave::create_temporary(bool replacing, const File& old_file) {
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed() ^
+                           static_cast<std::uint64_t>(::getpid()));
+    // O_EXCL with O_NOFOLLOW: a name planted in the folder, a link included, is never used.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    // A new file gets the permissions that the user's mask allows; a replacement starts private
+    // and takes the old file's bits below.
+    const mode_t mode = replacing ? 0600 : 0666;
+    for (int attempt = 0; attempt < most_name_attempts; ++attempt) {
+        std::string path = temporary_name_for(target_, random);
+        const int descriptor = open_retrying(path.c_str(), flags, mode);
+        if (descriptor < 0 && errno == EEXIST) continue;
+        if (descriptor < 0) {
+            if ((errno == EACCES || errno == EPERM) && replacing) {
+                in_place_ = true;
+                return;
+            }
+            raise_file_error(errno, FileUse::writing, target_);
+        }
+        temporary_.path = path;
+        file_ = File(descriptor, std::move(path));
+        if (replacing) {
+            struct stat status {};
+            if (::fstat(old_file.descriptor(), &status) != 0) {
+                raise_file_error(errno, FileUse::writing);
+            }
+            // The owner is kept where the system allows it; the permission bits always.
+            if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
+                [[maybe_unused]] const int ignored =
+                    ::fchown(file_.descriptor(), status.st_uid, status.st_gid);
+            }
+            if (::fchmod(file_.descriptor(), status.st_mode & 07777) != 0) {
+                raise_file_error(errno, FileUse::writing);
+            }
+        }
+        return;
+    }
+    raise_error(error::too_many_files);
+}
+
+void FileSave::empty_old_file() {
+    // Cut only when the first bytes go out, so that the old content lasts as long as it can.
+    if (emptied_) return;
+    if (::ftruncate(old_file_.descriptor(), 0) != 0) raise_file_error(errno, FileUse::writing);
+    emptied_ = true;
+}
+
+void FileSave::write(std::span<const char> bytes) {
+    if (in_place_) {
+        empty_old_file();
+        write_all(old_file_, bytes);
+        return;
+    }
+    write_all(file_, bytes);
+}
+
+void FileSave::finish() {
+    if (in_place_) {
+        empty_old_file();
+        sync_file(old_file_);
+        old_file_.close(FileUse::writing);
+        return;
+    }
+    sync_file(file_);
+    file_.close(FileUse::writing);
+    if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) {
+        raise_file_error(errno, FileUse::writing, target_);
+    }
+    temporary_.release();
+    old_file_.close(FileUse::writing);
+    // The rename is on the disk only once the folder is. A folder that cannot be opened for
+    // reading cannot be synced; the new content is in place all the same.
+    const std::string folder = folder_of(target_);
+    const int descriptor = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    const File folder_file(descriptor, folder);
+    while (::fsync(descriptor) != 0) {
+        // Some file systems cannot sync a folder; the rename stands there as it is.
+        if (errno == EINVAL) break;
+        if (errno != EINTR) raise_file_error(errno, FileUse::writing);
+    }
+}
+
+}  // namespace tick

@@ -1,0 +1,205 @@
+#include "common/settings/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "common/errors/run_time_error.h"
+#include "common/settings/name_case.h"
+
+namespace tick {
+
+namespace {
+
+int other_reason(FileUse use) {
+    return use == FileUse::reading ? error::file_not_found : error::too_many_files;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+}  // namespace
+
+File::File(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (is_open()) ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (is_open()) ::close(descriptor_);
+}
+
+void File::close(FileUse use) {
+    if (!is_open()) return;
+    // The descriptor is gone after close whatever it reports, so it is never retried.
+    const int result = ::close(std::exchange(descriptor_, -1));
+    if (result != 0 && errno != EINTR) raise_file_error(errno, use);
+}
+
+int file_error(int errno_value, FileUse use, std::string_view name) {
+    switch (errno_value) {
+        case ENOENT:
+            if (!name.empty() && !folder_exists(name)) return error::path_not_found;
+            return error::file_not_found;
+        case ENOTDIR:
+            return error::path_not_found;
+        case EACCES:
+        case EPERM:
+            return error::path_file_access_error;
+        case EROFS:
+        case ETXTBSY:
+        case EBUSY:
+            return error::permission_denied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return error::disk_full;
+        case EIO:
+            return error::device_io_error;
+        case EINVAL:
+        case ENAMETOOLONG:
+        case EILSEQ:
+            if (!name.empty()) return error::bad_file_name;
+            return other_reason(use);
+        default:
+            return other_reason(use);
+    }
+}
+
+void raise_file_error(int errno_value, FileUse use, std::string_view name,
+                      std::source_location where) {
+    raise_error(file_error(errno_value, use, name), where);
+}
+
+std::string folder_of(std::string_view name) {
+    const auto slash = name.find_last_of('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return std::string(name.substr(0, slash));
+}
+
+std::string entry_of(std::string_view name) {
+    const auto slash = name.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+bool folder_exists(std::string_view name) {
+    struct stat status {};
+    const std::string folder = folder_of(name);
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string find_case_variant(std::string_view name) {
+    const std::string entry = entry_of(name);
+    if (entry.empty()) return {};
+    const std::string folder = folder_of(name);
+    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
+    if (!directory) return {};
+    std::string found;
+    int matches = 0;
+    while (const dirent* item = ::readdir(directory.get())) {
+        const std::string_view candidate = item->d_name;
+        if (candidate == "." || candidate == ".." || !same_name_ignoring_case(candidate, entry)) {
+            continue;
+        }
+        found = candidate;
+        ++matches;
+    }
+    if (matches != 1) return {};
+    const auto slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? found : std::string(name.substr(0, slash + 1)) + found;
+}
+
+File open_for_reading(std::string_view name) {
+    std::string path(name);
+    // O_NONBLOCK keeps a FIFO without a writer from holding the program at the open.
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), flags);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0 && errno == ENOENT && folder_exists(name)) {
+        const std::string variant = find_case_variant(name);
+        if (variant.empty()) raise_error(error::file_not_found);
+        path = variant;
+        do {
+            descriptor = ::open(path.c_str(), flags);
+        } while (descriptor < 0 && errno == EINTR);
+    }
+    if (descriptor < 0) raise_file_error(errno, FileUse::reading, path);
+    File file(descriptor, path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) raise_file_error(errno, FileUse::reading);
+    // A folder, a FIFO or a device holds no settings: the name cannot be opened as a file.
+    if (!S_ISREG(status.st_mode)) raise_error(other_reason(FileUse::reading));
+    const int status_flags = ::fcntl(descriptor, F_GETFL);
+    if (status_flags < 0 || ::fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+        raise_file_error(errno, FileUse::reading);
+    }
+    return file;
+}
+
+std::size_t read_some(const File& file, std::span<char> into) {
+    for (;;) {
+        const ssize_t count = ::read(file.descriptor(), into.data(), into.size());
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) raise_file_error(errno, FileUse::reading);
+    }
+}
+
+std::size_t read_at(const File& file, std::uint64_t offset, std::span<char> into) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t count = ::pread(file.descriptor(), into.data() + done, into.size() - done,
+                                      static_cast<off_t>(offset + done));
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            raise_file_error(errno, FileUse::reading);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
+std::uint64_t file_size(const File& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) raise_file_error(errno, FileUse::reading);
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+void write_all(const File& file, std::span<const char> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(file.descriptor(), bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            raise_file_error(errno, FileUse::writing);
+        }
+        // A write that takes nothing has found the disk full.
+        if (count == 0) raise_error(error::disk_full);
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+}
+
+void sync_file(const File& file) {
+    while (::fsync(file.descriptor()) != 0) {
+        if (errno != EINTR) raise_file_error(errno, FileUse::writing);
+    }
+}
+
+}  // namespace tick

@@ -1,0 +1,127 @@
+#include "common/settings/item_reader.h"
+
+#include <utility>
+
+#include "common/errors/run_time_error.h"
+#include "common/numtext/number_text.h"
+
+namespace tick {
+
+namespace {
+
+constexpr int end_of_data = -1;
+constexpr int blank = ' ';
+constexpr int comma = ',';
+constexpr int quote = '"';
+constexpr int carriage_return = '\r';
+constexpr int line_feed = '\n';
+constexpr int nul = 0;
+constexpr int end_of_file_mark = 0x1A;
+
+bool is_line_end(int byte) {
+    return byte == carriage_return || byte == line_feed;
+}
+
+}  // namespace
+
+ItemReader::ItemReader(ByteSource source) : source_(std::move(source)) {}
+
+int ItemReader::peek() {
+    if (ended_) return end_of_data;
+    if (position_ == filled_) {
+        filled_ = source_(buffer_);
+        position_ = 0;
+        if (filled_ == 0) {
+            ended_ = true;
+            return end_of_data;
+        }
+    }
+    const int byte = static_cast<unsigned char>(buffer_[position_]);
+    if (byte == end_of_file_mark) {
+        ended_ = true;
+        return end_of_data;
+    }
+    return byte;
+}
+
+void ItemReader::skip_blanks() {
+    while (peek() == blank) advance();
+}
+
+void ItemReader::start_item() {
+    skip_blanks();
+    if (peek() == end_of_data) raise_error(error::input_past_end);
+}
+
+bool ItemReader::consume_line_end() {
+    const int first = peek();
+    if (!is_line_end(first)) return false;
+    advance();
+    // The other one of the pair belongs to the same line end: CR LF or LF CR.
+    const int second = peek();
+    if (is_line_end(second) && second != first) advance();
+    return true;
+}
+
+void ItemReader::finish_after_blanks() {
+    skip_blanks();
+    if (peek() == comma) {
+        advance();
+    } else {
+        consume_line_end();
+    }
+}
+
+float ItemReader::read_number() {
+    start_item();
+    std::string item;
+    int byte = peek();
+    for (; byte != end_of_data && byte != comma && byte != blank && !is_line_end(byte);
+         byte = peek()) {
+        if (byte != nul) item += static_cast<char>(byte);
+        advance();
+    }
+    if (byte == comma) {
+        advance();
+    } else if (byte == blank) {
+        finish_after_blanks();
+    } else {
+        consume_line_end();
+    }
+    // Whatever follows the number inside the item is ignored; an item without digits is 0.
+    const ParsedNumber number = parse_number(item);
+    if (number.error != 0) raise_error(number.error);
+    return number.value;
+}
+
+std::string ItemReader::read_text() {
+    start_item();
+    std::string text;
+    if (peek() == quote) {
+        advance();
+        // Inside the quotes line ends are part of the text; there is no escape for a quote.
+        for (int byte = peek(); byte != end_of_data && byte != quote; byte = peek()) {
+            if (byte != nul) text += static_cast<char>(byte);
+            advance();
+        }
+        if (peek() == quote) {
+            advance();
+            finish_after_blanks();
+        }
+        return text;
+    }
+    int byte = peek();
+    for (; byte != end_of_data && byte != comma && !is_line_end(byte); byte = peek()) {
+        if (byte != nul) text += static_cast<char>(byte);
+        advance();
+    }
+    if (byte == comma) {
+        advance();
+    } else {
+        consume_line_end();
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+}  // namespace tick
