@@ -1,0 +1,38 @@
+#pragma once
+// The serial device at the edge of the link: the only code that touches the operating
+// system's serial port. It holds one open terminal device set to the controller's line and
+// gives the line back as it was found when it is closed.
+
+#include <termios.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tick {
+
+class SerialDevice {
+  public:
+    // Opens the device at `path` with the controller's line settings and DTR and RTS raised;
+    // a device that is missing, is not a terminal, cannot be opened or is held by another
+    // program is "Device unavailable".
+    explicit SerialDevice(const std::string& path);
+    ~SerialDevice();
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    // Hands every byte to the driver's output queue, waiting for room; a failed write (the
+    // adapter was unplugged) is "Device I/O error".
+    void write_all(std::span<const std::uint8_t> bytes);
+
+    // Waits until every accepted byte has left the wire, drops DTR and RTS, restores the
+    // line found at open and releases the device. Returns false when the bytes could not be
+    // drained. A second call does nothing.
+    bool close() noexcept;
+
+  private:
+    int fd_ = -1;
+    termios found_{};  // the line as it was before open, given back at close
+};
+
+}  // namespace tick

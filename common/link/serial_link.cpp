@@ -1,0 +1,82 @@
+#include "common/link/serial_link.h"
+
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "common/errors/open_resources.h"
+#include "common/errors/run_time_error.h"
+#include "common/link/serial_device.h"
+
+namespace tick {
+
+namespace {
+
+// An open device that an unwinding end took over; it drains and closes after the report.
+class EndingLink final : public OpenResource {
+  public:
+    explicit EndingLink(std::unique_ptr<SerialDevice> device) : device_(std::move(device)) {}
+    void close_at_end() noexcept override { device_->close(); }
+
+  private:
+    std::unique_ptr<SerialDevice> device_;
+};
+
+}  // namespace
+
+std::string serial_device_path(int port_number) {
+    const char* variable = port_number == 1 ? "TICK_COM1" : "TICK_COM2";
+    const char* named = std::getenv(variable);
+    if (named != nullptr && *named != '\0') return named;
+    return port_number == 1 ? "/dev/ttyS0" : "/dev/ttyS1";
+}
+
+SerialLink::SerialLink() = default;
+
+SerialLink::~SerialLink() {
+    if (!device_) return;
+    if (!unwinding_since(uncaught_at_open_)) {
+        device_->close();
+        return;
+    }
+    try {
+        adopt_open_resource(std::make_unique<EndingLink>(std::move(device_)));
+    } catch (const std::bad_alloc&) {
+        // Without room to hand it over the device is closed on the spot as it is released.
+    }
+}
+
+void SerialLink::open(int port_number) {
+    if (device_) raise_error(error::file_already_open);
+    // Only COM1 and COM2 exist for the programs; any other port is absent.
+    if (port_number != 1 && port_number != 2) raise_error(error::device_unavailable);
+    device_ = std::make_unique<SerialDevice>(serial_device_path(port_number));
+    uncaught_at_open_ = std::uncaught_exceptions();
+}
+
+bool SerialLink::is_open() const {
+    return device_ != nullptr;
+}
+
+void SerialLink::send_byte(int value) {
+    if (!device_) raise_error(error::bad_file_name_or_number);
+    if (value < 0 || value > 255) raise_error(error::illegal_function_call);
+    const std::uint8_t byte = static_cast<std::uint8_t>(value);
+    device_->write_all({&byte, 1});
+}
+
+void SerialLink::send_bytes(std::span<const std::uint8_t> bytes) {
+    if (!device_) raise_error(error::bad_file_name_or_number);
+    device_->write_all(bytes);
+}
+
+void SerialLink::close() {
+    if (!device_) return;
+    const bool drained = device_->close();
+    device_.reset();
+    // Bytes that could not leave the wire (the adapter was unplugged) are a failed write.
+    if (!drained) raise_error(error::device_io_error);
+}
+
+}  // namespace tick

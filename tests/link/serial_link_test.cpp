@@ -1,0 +1,263 @@
+#include "common/link/serial_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/errors/open_resources.h"
+#include "common/errors/run_time_error.h"
+#include "common/link/frames.h"
+
+namespace tick {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+int error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunTimeError& failure) {
+        return failure.number();
+    }
+    return 0;
+}
+
+// A pseudo-terminal pair standing in for a serial port: the link opens the slave, the test
+// reads the wire at the master.
+struct Pty {
+    int master = -1;
+    int slave = -1;  // held by the test so it can read the line while the link has it
+    std::string path;
+
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        path = ::ptsname(master);
+        slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~Pty() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    termios line() const {
+        termios t{};
+        ::tcgetattr(slave, &t);
+        return t;
+    }
+
+    // Reads the wire until `count` bytes have come or it has been silent for `quiet_ms`.
+    Bytes read_wire(std::size_t count, int quiet_ms = 10000) const {
+        Bytes got;
+        std::uint8_t chunk[4096];
+        while (got.size() < count) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, quiet_ms) <= 0) break;
+            const auto n = ::read(master, chunk, sizeof chunk);
+            if (n <= 0) break;
+            got.insert(got.end(), chunk, chunk + n);
+        }
+        return got;
+    }
+    // Everything that arrived, once the wire has been quiet a moment.
+    Bytes rest_of_wire() const { return read_wire(1 << 20, 200); }
+};
+
+class LinkOnPty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_GE(com1.slave, 0) << "no pseudo-terminal";
+        ::setenv("TICK_COM1", com1.path.c_str(), 1);
+        ::unsetenv("TICK_COM2");
+    }
+    void TearDown() override {
+        close_open_resources();
+        ::unsetenv("TICK_COM1");
+        ::unsetenv("TICK_COM2");
+    }
+    Pty com1;
+};
+
+TEST_F(LinkOnPty, LineSettingsWhileOpenAndRestoredAtClose) {
+    const termios before = com1.line();
+    ASSERT_NE(before.c_lflag & ICANON, 0u) << "a fresh pty starts in line mode";
+    SerialLink link;
+    link.open(1);
+    EXPECT_TRUE(link.is_open());
+    const termios t = com1.line();
+    EXPECT_EQ(cfgetispeed(&t), B9600);
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u) << "no parity, one stop bit, no RTS/CTS";
+    EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL | HUPCL), static_cast<tcflag_t>(CREAD | CLOCAL | HUPCL));
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY), 0u) << "no XON/XOFF";
+    EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK), 0u) << "raw input";
+    EXPECT_EQ(t.c_oflag & OPOST, 0u) << "raw output";
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "raw";
+    link.close();
+    EXPECT_FALSE(link.is_open());
+    const termios after = com1.line();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+TEST_F(LinkOnPty, BytesArriveAloneAndUnchanged) {
+    SerialLink link;
+    link.open(1);
+    for (const int value : {0, 9, 10, 13, 26, 255, 17, 19}) link.send_byte(value);
+    send_parameter_frame(link, 13, 300.0f);
+    send_graphics_frame(link, 65535, 15);
+    link.close();
+    EXPECT_EQ(com1.rest_of_wire(),
+              (Bytes{0, 9, 10, 13, 26, 255, 17, 19, 13, 1, 44, 0, 255, 255, 240}));
+}
+
+TEST_F(LinkOnPty, TenThousandBytesWithoutPauseArriveComplete) {
+    constexpr std::size_t count = 10000;
+    Bytes sent;
+    for (std::size_t i = 0; i < count; ++i) sent.push_back(static_cast<std::uint8_t>(i * 7));
+    // The pty holds far fewer bytes than this, so the writer waits for the reader.
+    Bytes received;
+    std::thread reader([&] { received = com1.read_wire(count); });
+    {
+        SerialLink link;
+        link.open(1);
+        for (const auto byte : sent) link.send_byte(byte);
+        link.close();
+    }
+    reader.join();
+    EXPECT_EQ(received, sent);
+}
+
+TEST_F(LinkOnPty, PortTwoIsItsOwnDevice) {
+    Pty com2;
+    ASSERT_GE(com2.slave, 0);
+    ::setenv("TICK_COM2", com2.path.c_str(), 1);
+    SerialLink link;
+    link.open(2);
+    link.send_byte(42);
+    send_store_frame(link);
+    link.close();
+    EXPECT_EQ(com2.rest_of_wire(), (Bytes{42, 19, 0, 0}));
+    EXPECT_EQ(com1.rest_of_wire(), Bytes{});
+}
+
+TEST_F(LinkOnPty, DevicePathFromEnvironment) {
+    EXPECT_EQ(serial_device_path(1), com1.path);
+    EXPECT_EQ(serial_device_path(2), "/dev/ttyS1");
+    ::setenv("TICK_COM1", "", 1);
+    EXPECT_EQ(serial_device_path(1), "/dev/ttyS0");
+    ::setenv("TICK_COM2", "/dev/ttyUSB0", 1);
+    EXPECT_EQ(serial_device_path(2), "/dev/ttyUSB0");
+}
+
+TEST_F(LinkOnPty, UnavailableDevices) {
+    char regular[] = "/tmp/tick_link_regularXXXXXX";
+    const int regular_fd = ::mkstemp(regular);
+    ASSERT_GE(regular_fd, 0);
+    ::close(regular_fd);
+    // Another program holding the port.
+    const int holder = ::open(com1.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    for (const std::string& path : {std::string("/nonexistent/ttyS9"), std::string(regular),
+                                    std::string("/dev/null"), com1.path}) {
+        ::setenv("TICK_COM1", path.c_str(), 1);
+        SerialLink link;
+        EXPECT_EQ(error_of([&] { link.open(1); }), error::device_unavailable) << path;
+        EXPECT_FALSE(link.is_open()) << path;
+    }
+    ::close(holder);
+    ::unlink(regular);
+
+    // Released again, the port opens; and the refused opens left the line as it was.
+    ::setenv("TICK_COM1", com1.path.c_str(), 1);
+    EXPECT_NE(com1.line().c_lflag & ICANON, 0u);
+    SerialLink link;
+    link.open(1);
+    EXPECT_TRUE(link.is_open());
+    SerialLink other_port;
+    EXPECT_EQ(error_of([&] { other_port.open(3); }), error::device_unavailable);
+}
+
+TEST_F(LinkOnPty, OneLinkHoldsThePort) {
+    SerialLink link;
+    link.open(1);
+    EXPECT_EQ(error_of([&] { link.open(1); }), error::file_already_open);
+    SerialLink second;
+    EXPECT_EQ(error_of([&] { second.open(1); }), error::device_unavailable);
+    link.send_byte(1);  // the first open is untouched
+    link.close();
+    second.open(1);  // and the port is free once closed
+    second.send_byte(2);
+    second.close();
+    EXPECT_EQ(com1.rest_of_wire(), (Bytes{1, 2}));
+}
+
+TEST_F(LinkOnPty, SendingFailures) {
+    SerialLink link;
+    EXPECT_EQ(error_of([&] { link.send_byte(65); }), error::bad_file_name_or_number);
+    EXPECT_EQ(error_of([&] { send_store_frame(link); }), error::bad_file_name_or_number);
+    link.close();  // closing a link that is not open does nothing
+    link.open(1);
+    for (const int value : {256, -1, 1000}) {
+        EXPECT_EQ(error_of([&] { link.send_byte(value); }), error::illegal_function_call) << value;
+    }
+    link.send_byte(255);
+    link.close();
+    EXPECT_EQ(error_of([&] { link.send_byte(65); }), error::bad_file_name_or_number);
+    EXPECT_EQ(com1.rest_of_wire(), Bytes{255});
+}
+
+TEST_F(LinkOnPty, DestroyedOpenLinkClosesAsByClose) {
+    {
+        SerialLink link;
+        link.open(1);
+        link.send_byte(5);
+    }
+    EXPECT_NE(com1.line().c_lflag & ICANON, 0u) << "the line is given back";
+    SerialLink again;
+    again.open(1);  // the port is free
+    EXPECT_EQ(com1.rest_of_wire(), Bytes{5});
+}
+
+// An error unwinding past an open link leaves it open for the end: the report comes first,
+// then close_open_resources drains and closes it.
+TEST_F(LinkOnPty, UnwoundLinkIsHandedToTheEnd) {
+    EXPECT_EQ(error_of([&] {
+                  SerialLink link;
+                  link.open(1);
+                  send_parameter_frame(link, 1, 10.0f);
+                  send_parameter_frame(link, 2, -1.0f);
+              }),
+              error::illegal_function_call);
+    EXPECT_EQ(com1.line().c_lflag & ICANON, 0u) << "still set for the controller";
+    SerialLink meanwhile;
+    EXPECT_EQ(error_of([&] { meanwhile.open(1); }), error::device_unavailable)
+        << "the port is still held";
+
+    close_open_resources();
+    EXPECT_EQ(com1.rest_of_wire(), (Bytes{1, 0, 10}));
+    EXPECT_NE(com1.line().c_lflag & ICANON, 0u) << "the line is given back";
+    meanwhile.open(1);
+    EXPECT_TRUE(meanwhile.is_open());
+}
+
+}  // namespace
+}  // namespace tick
