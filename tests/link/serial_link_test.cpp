@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ struct Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
+    // Whether new opens of the device are refused (the link's exclusive mark).
+    bool exclusive() const {
+        int mark = -1;
+        ::ioctl(slave, TIOCGEXCL, &mark);
+        return mark == 1;
+    }
+
     termios line() const {
         termios t{};
         ::tcgetattr(slave, &t);
@@ -98,6 +106,7 @@ TEST_F(LinkOnPty, LineSettingsWhileOpenAndRestoredAtClose) {
     SerialLink link;
     link.open(1);
     EXPECT_TRUE(link.is_open());
+    EXPECT_TRUE(com1.exclusive());
     const termios t = com1.line();
     EXPECT_EQ(cfgetispeed(&t), B9600);
     EXPECT_EQ(cfgetospeed(&t), B9600);
@@ -110,6 +119,8 @@ TEST_F(LinkOnPty, LineSettingsWhileOpenAndRestoredAtClose) {
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "raw";
     link.close();
     EXPECT_FALSE(link.is_open());
+    // The tty outlives the link while others hold it; a left mark would lock them out.
+    EXPECT_FALSE(com1.exclusive());
     const termios after = com1.line();
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
@@ -255,6 +266,7 @@ TEST_F(LinkOnPty, UnwoundLinkIsHandedToTheEnd) {
     close_open_resources();
     EXPECT_EQ(com1.rest_of_wire(), (Bytes{1, 0, 10}));
     EXPECT_NE(com1.line().c_lflag & ICANON, 0u) << "the line is given back";
+    EXPECT_FALSE(com1.exclusive());
     meanwhile.open(1);
     EXPECT_TRUE(meanwhile.is_open());
 }
