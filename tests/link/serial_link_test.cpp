@@ -236,6 +236,19 @@ TEST_F(LinkOnPty, SendingFailures) {
     EXPECT_EQ(com1.rest_of_wire(), Bytes{255});
 }
 
+// Closing the master hangs the slave up, as unplugging an adapter does.
+TEST_F(LinkOnPty, UnpluggedDeviceIsDeviceIoError) {
+    SerialLink link;
+    link.open(1);
+    ::close(com1.master);
+    com1.master = -1;
+    EXPECT_EQ(error_of([&] { link.send_byte(1); }), error::device_io_error);
+    EXPECT_EQ(error_of([&] { send_store_frame(link); }), error::device_io_error);
+    // What was accepted cannot be drained: close says so rather than report success.
+    EXPECT_EQ(error_of([&] { link.close(); }), error::device_io_error);
+    EXPECT_FALSE(link.is_open());
+}
+
 TEST_F(LinkOnPty, DestroyedOpenLinkClosesAsByClose) {
     {
         SerialLink link;
