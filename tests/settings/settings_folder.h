@@ -1,0 +1,67 @@
+#pragma once
+// Test fixture: each test runs in a fresh folder of its own, which is the current directory, so
+// that settings files are named as the programs name them.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tick {
+
+class SettingsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tick-settings-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file << bytes;
+        ASSERT_TRUE(file.good()) << name;
+    }
+
+    static std::string get(const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    // Every entry of a folder, hidden ones included, sorted.
+    static std::vector<std::string> entries(const std::string& folder = ".") {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static mode_t mode_of(const std::string& name) {
+        struct stat status {};
+        EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+        return status.st_mode & 07777;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+}  // namespace tick
