@@ -8,6 +8,11 @@
 
 namespace tick {
 
+struct TerminalSize {
+    int rows = 25;
+    int columns = 80;
+};
+
 class ConsoleDevice {
   public:
     virtual ~ConsoleDevice() = default;
@@ -29,6 +34,9 @@ class ConsoleDevice {
 
     // The terminal's size in columns and rows changed since the last call (a window resize).
     virtual bool take_resize() = 0;
+
+    // The terminal's size; the screen is drawn at its top-left and clipped to it.
+    virtual TerminalSize terminal_size() const { return {}; }
 };
 
 }  // namespace tick

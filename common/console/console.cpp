@@ -1,0 +1,151 @@
+#include "common/console/console.h"
+
+#include <string>
+
+#include "common/console/codepage.h"
+#include "common/numtext/number_text.h"
+
+namespace tick {
+
+namespace {
+
+bool to_output(const Console& console) {
+    return console.device.output_redirected();
+}
+
+// Redirected standard output: plain bytes, the column counted with the screen's rules.
+void output_line_end(Console& console) {
+    console.device.write("\r\n");
+    console.output_column = 1;
+}
+
+void output_characters(Console& console, std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            console.output_column = 1;
+            continue;
+        }
+        if (console.output_column == past_row_end) {
+            out += "\r\n";
+            console.output_column = 1;
+        }
+        if (c == '\t') {
+            do {
+                out += ' ';
+                ++console.output_column;
+            } while ((console.output_column - 1) % 8 != 0 && console.output_column != past_row_end);
+            continue;
+        }
+        out += c;
+        ++console.output_column;
+    }
+    console.device.write(out);
+}
+
+void output_item(Console& console, std::string_view item) {
+    if (item.empty()) return;
+    const auto length = static_cast<long>(item.size());
+    if (console.output_column != 1 && (console.output_column - 1) + length > screen_columns) {
+        output_line_end(console);
+    }
+    output_characters(console, item);
+}
+
+}  // namespace
+
+void clear_screen(Console& console) {
+    clear_screen(console.screen);
+    console.drawing = true;
+}
+
+void set_colour(Console& console, int foreground) {
+    set_colour(console.screen, foreground);
+}
+
+void move_cursor(Console& console, std::optional<int> row, std::optional<int> column) {
+    move_cursor(console.screen, row, column);
+}
+
+void put_text(Console& console, std::string_view text, bool end) {
+    if (!to_output(console)) return put_text(console.screen, text, end);
+    output_item(console, text);
+    if (end) output_line_end(console);
+}
+
+void put_number(Console& console, float value, bool end) {
+    if (!to_output(console)) return put_number(console.screen, value, end);
+    output_item(console, format_display(value));
+    if (end) output_line_end(console);
+}
+
+void tab_to(Console& console, int column) {
+    if (!to_output(console)) return tab_to(console.screen, column);
+    const int target = std::max(column - 1, 0) % screen_columns + 1;
+    if (console.output_column > target) output_line_end(console);
+    output_characters(
+        console,
+        std::string(static_cast<std::size_t>(std::max(target - console.output_column, 0)), ' '));
+}
+
+void end_line(Console& console) {
+    if (!to_output(console)) return end_line(console.screen);
+    output_line_end(console);
+}
+
+void write_characters(Console& console, std::string_view text) {
+    if (!to_output(console)) return write_characters(console.screen, text);
+    output_characters(console, text);
+}
+
+void set_cursor_shape(Console& console, CursorShape shape) {
+    console.screen.cursor_shape = shape;
+}
+
+void flush(Console& console) {
+    if (to_output(console) || !console.drawing) return;
+    const bool resized = console.device.take_resize();
+    if (resized || !console.render_state.painted) {
+        const auto size = console.device.terminal_size();
+        force_repaint(console.render_state, size.rows, size.columns);
+    }
+    const std::string bytes = render(console.screen, console.render_state);
+    if (!bytes.empty()) console.device.write(bytes);
+}
+
+void write_plain(Console& console, std::string_view text) {
+    if (to_output(console)) return output_characters(console, text);
+    while (!text.empty()) {
+        const auto line_end = text.find("\r\n");
+        const auto piece = text.substr(0, line_end);
+        if (console.drawing) {
+            write_characters(console.screen, piece);
+            if (line_end != std::string_view::npos) end_line(console.screen);
+        } else {
+            // Nothing drawn yet: the text goes where the terminal's own cursor is.
+            std::string bytes = utf8_from_cp866(piece);
+            if (line_end != std::string_view::npos) bytes += "\r\n";
+            console.device.write(bytes);
+        }
+        if (line_end == std::string_view::npos) break;
+        text.remove_prefix(line_end + 2);
+    }
+    flush(console);
+}
+
+void finish_console(Console& console) {
+    if (to_output(console)) return;
+    if (console.drawing) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            cell_at(console.screen, screen_rows, column) =
+                Cell{' ', static_cast<unsigned char>(console.screen.foreground),
+                     static_cast<unsigned char>(console.screen.background)};
+        }
+        console.screen.cursor_shape = CursorShape::hidden;
+        flush(console);
+    }
+    console.device.write(render_finish());
+}
+
+}  // namespace tick
