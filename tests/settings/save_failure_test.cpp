@@ -112,15 +112,37 @@ TEST_F(SaveFailure, SaveRefusedByFileSizeLimitIsDiskFullAndLeavesNothing) {
     EXPECT_EQ(entries(), Strings{"TICKSET.INI"});
 }
 
-// A tiny file system of its own, filled up, mounted where only the child sees it.
+// In a child: a small file system of its own on the folder "disk", seen only by the child, which
+// then works in it. False when the system allows no private mount.
+bool enter_private_disk() {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", "disk", "tmpfs", 0, "size=16k") == 0 && ::chdir("disk") == 0;
+}
+
+TEST_F(SaveFailure, ReadOnlyFileSystemIsPermissionDenied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    ASSERT_EQ(::mkdir("disk", 0755), 0);
+    const ChildEnd end = run_in_child([](std::string& report) {
+        if (!enter_private_disk()) return 254;
+        put("TICKSET.INI", parameter_file());
+        if (::mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 254;
+        const int error = error_raised_by([] { save_parameters("TICKSET.INI", 2.0F); });
+        SettingsReader reader("TICKSET.INI");
+        report = std::to_string(reader.read_number());
+        return error;
+    });
+    if (end.status == 254) GTEST_SKIP() << "no private mount allowed here";
+    EXPECT_EQ(end.status, error::permission_denied);
+    EXPECT_EQ(end.report, std::to_string(1.0F));  // still readable and unchanged
+}
+
+// A tiny file system of its own, filled up.
 TEST_F(SaveFailure, FullDiskIsDiskFullAndLeavesTheOldFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
     ASSERT_EQ(::mkdir("disk", 0755), 0);
     const ChildEnd end = run_in_child([](std::string& report) {
-        if (::unshare(CLONE_NEWNS) != 0) return 254;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 254;
-        if (::mount("tmpfs", "disk", "tmpfs", 0, "size=16k") != 0) return 254;
-        if (::chdir("disk") != 0) return 253;
+        if (!enter_private_disk()) return 254;
         put("TICKSET.INI", parameter_file());
         {
             // Fill the rest of the disk.
