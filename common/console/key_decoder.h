@@ -1,0 +1,52 @@
+#pragma once
+// Terminal input bytes into key texts. A key text is empty (no key, or a key the programs do
+// not know), one character (code page 866), or the character 0 and the PC keyboard scan code
+// of a key that has no character code.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+// PC keyboard scan codes of the keys that line entry and the key loops tell apart.
+namespace scan {
+inline constexpr unsigned char ctrl_2 = 3;
+inline constexpr unsigned char shift_tab = 15;
+inline constexpr unsigned char f1 = 59;
+inline constexpr unsigned char f10 = 68;
+inline constexpr unsigned char home = 71;
+inline constexpr unsigned char up = 72;
+inline constexpr unsigned char page_up = 73;
+inline constexpr unsigned char left = 75;
+inline constexpr unsigned char right = 77;
+inline constexpr unsigned char end = 79;
+inline constexpr unsigned char down = 80;
+inline constexpr unsigned char page_down = 81;
+inline constexpr unsigned char insert = 82;
+inline constexpr unsigned char del = 83;
+inline constexpr unsigned char ctrl_left = 115;
+inline constexpr unsigned char ctrl_right = 116;
+inline constexpr unsigned char ctrl_end = 117;
+inline constexpr unsigned char f11 = 133;
+inline constexpr unsigned char f12 = 134;
+}  // namespace scan
+
+// The key text of a key without a character code.
+std::string scan_key(unsigned char code);
+
+// What one look at the waiting bytes found.
+struct DecodedKey {
+    // False: the bytes so far begin a key whose rest has not come yet; nothing is taken.
+    bool complete = true;
+    std::size_t length = 0;  // bytes the key takes from the input
+    std::string text;        // its key text; empty for a key that gives no key
+    bool unmapped = false;   // a typed character that code page 866 cannot hold
+};
+
+// Decodes the first key of `input`. `settled` says that no further byte has come within the
+// Esc wait, so a lone Esc is the Esc key and a sequence cut short is taken as it stands.
+// An empty input gives an empty, complete result of length 0.
+DecodedKey decode_key(std::string_view input, bool settled);
+
+}  // namespace tick
