@@ -4,7 +4,9 @@
 
 #include <cerrno>
 
+#include "common/console/console.h"
 #include "common/console/run_program.h"
+#include "common/console/terminal.h"
 #include "tickset/parameter_set.h"
 
 namespace {
@@ -23,7 +25,9 @@ void run_until_escape(tick::ParameterSet& set) {
 }  // namespace
 
 int main() {
-    return tick::run_program("TICKSET2", [] {
+    tick::Terminal terminal;
+    tick::Console console(terminal);
+    return tick::run_program(console, "TICKSET2", [] {
         auto set = tick::load_parameter_set();
         run_until_escape(set);
     });

@@ -1,7 +1,6 @@
 #include "common/console/fatal_error.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <string>
 
 #include "common/errors/open_resources.h"
@@ -10,20 +9,37 @@ namespace tick {
 
 namespace {
 
-void write_out(std::string_view text) {
-    while (!text.empty()) {
-        const auto n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // writing to the console cannot fail
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
+// Long enough that a key pressed with the failing one is not taken as the answer.
+constexpr auto return_pause = std::chrono::milliseconds(500);
+
+int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
 }  // namespace
 
-int fatal_error(const RunTimeError& failure, std::string_view program_name) {
+void wait_to_return(Console& console) {
+    ConsoleDevice& device = console.device;
+    if (device.input_redirected() || device.output_redirected()) return;
+    write_plain(console, "\r\nHit any key to return to system");
+    // The pause: whatever is typed during it is waiting and is discarded with it.
+    const auto deadline = std::chrono::steady_clock::now() + return_pause;
+    while (device.pending_end_signal() == 0) {
+        const int left = milliseconds_until(deadline);
+        if (left == 0) break;
+        if (!device.read_input(left)) break;
+    }
+    while (device.pending_end_signal() == 0) {
+        flush(console);  // a resize repaints while waiting
+        const auto key = device.read_input(-1);
+        if (!key || !key->empty()) break;
+    }
+    write_plain(console, "\r\n");
+}
+
+int fatal_error(Console& console, const RunTimeError& failure, std::string_view program_name) {
     std::string report = "\r\n";
     report += error_message(failure.number());
     report += " in module ";
@@ -31,8 +47,10 @@ int fatal_error(const RunTimeError& failure, std::string_view program_name) {
     report += " at address ";
     report += format_address(failure.place());
     report += "\r\n";
-    write_out(report);
+    write_plain(console, report);
     close_open_resources();
+    wait_to_return(console);
+    finish_console(console);
     return failure.number();
 }
 

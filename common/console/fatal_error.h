@@ -3,12 +3,18 @@
 
 #include <string_view>
 
+#include "common/console/console.h"
 #include "common/errors/run_time_error.h"
 
 namespace tick {
 
-// Writes the report of `failure` for the program `program_name` ("TICKSET2", "TICKGFXR"),
-// closes whatever is still open, and gives the exit status (the error's number).
-int fatal_error(const RunTimeError& failure, std::string_view program_name);
+// Writes the report of `failure` for the program `program_name` ("TICKSET2", "TICKGFXR")
+// below what the program showed, closes whatever is still open, waits for a key when the
+// console is the keyboard and the screen, leaves the terminal as the program's end does, and
+// gives the exit status (the error's number).
+int fatal_error(Console& console, const RunTimeError& failure, std::string_view program_name);
+
+// "Hit any key to return to system" and its wait, when neither standard stream is redirected.
+void wait_to_return(Console& console);
 
 }  // namespace tick

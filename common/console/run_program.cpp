@@ -8,19 +8,36 @@
 
 namespace tick {
 
-int run_program(std::string_view program_name, const std::function<void()>& body) {
+namespace {
+
+constexpr int break_status = 130;
+
+int end_program(Console& console, int status) {
+    close_open_resources();
+    finish_console(console);
+    return status;
+}
+
+}  // namespace
+
+int run_program(Console& console, std::string_view program_name,
+                const std::function<void()>& body) {
     try {
         body();
     } catch (const RunTimeError& failure) {
-        return fatal_error(failure, program_name);
+        return fatal_error(console, failure, program_name);
     } catch (const ProgramEnd& end) {
+        return end_program(console, end.status);
+    } catch (const BreakEnd&) {
+        // "*Break*" is already on the screen, after the typed text.
         close_open_resources();
-        return end.status;
+        wait_to_return(console);
+        finish_console(console);
+        return break_status;
     } catch (const std::bad_alloc&) {
-        return fatal_error(RunTimeError(error::out_of_memory, {}), program_name);
+        return fatal_error(console, RunTimeError(error::out_of_memory, {}), program_name);
     }
-    close_open_resources();
-    return 0;
+    return end_program(console, 0);
 }
 
 }  // namespace tick

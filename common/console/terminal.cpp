@@ -1,0 +1,185 @@
+#include "common/console/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+namespace tick {
+
+namespace {
+
+// A signal handler can reach nothing but these: what arrived, a pipe that wakes a waiting
+// poll, and what the terminal needs to be given back when a second end signal ends at once.
+volatile std::sig_atomic_t end_signal = 0;
+volatile std::sig_atomic_t resized = 0;
+int wake_pipe[2] = {-1, -1};
+int restore_fd = -1;
+termios restore_modes{};
+
+constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGPIPE};
+
+void wake() {
+    if (wake_pipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const auto n = ::write(wake_pipe[1], &byte, 1);
+    }
+}
+
+void on_end_signal(int signal_number) {
+    if (end_signal != 0) {
+        // The second end signal: the program did not end on the first, so end now.
+        if (restore_fd >= 0) {
+            ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
+            constexpr char normal[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+            [[maybe_unused]] const auto n = ::write(restore_fd, normal, sizeof normal - 1);
+        }
+        ::_exit(128 + signal_number);
+    }
+    end_signal = signal_number;
+    wake();
+}
+
+void on_resize(int) {
+    resized = 1;
+    wake();
+}
+
+void install(int signal_number, void (*handler)(int), int flags, struct sigaction* saved) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, saved);
+}
+
+void drain_wake_pipe() {
+    char bytes[64];
+    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+int remaining_ms(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+Terminal::Terminal()
+    : input_redirected_(::isatty(STDIN_FILENO) == 0),
+      output_redirected_(::isatty(STDOUT_FILENO) == 0) {
+    end_signal = 0;
+    resized = 0;
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    if (!input_redirected_) {
+        mode_fd_ = STDIN_FILENO;
+    } else if (!output_redirected_) {
+        mode_fd_ = STDOUT_FILENO;
+    }
+    if (mode_fd_ >= 0 && ::tcgetattr(mode_fd_, &saved_modes_) == 0) {
+        termios raw = saved_modes_;
+        // Enter as 13, Ctrl+C, Ctrl+S, Ctrl+Z as bytes, no echo, no output processing.
+        ::cfmakeraw(&raw);
+        // Reads return at once with what is there; the waiting is done by poll.
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        restore_modes = saved_modes_;
+        restore_fd = mode_fd_;
+        while (::tcsetattr(mode_fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+        }
+    } else {
+        mode_fd_ = -1;
+    }
+    install(SIGTERM, on_end_signal, 0, &saved_actions_[0]);
+    install(SIGHUP, on_end_signal, 0, &saved_actions_[1]);
+    install(SIGINT, on_end_signal, 0, &saved_actions_[2]);
+    install(SIGQUIT, on_end_signal, 0, &saved_actions_[3]);
+    install(SIGWINCH, on_resize, SA_RESTART, &saved_actions_[4]);
+    // A closed reader of standard output is a failed write, which is ignored.
+    install(SIGPIPE, SIG_IGN, 0, &saved_actions_[5]);
+}
+
+Terminal::~Terminal() {
+    if (mode_fd_ >= 0) {
+        while (::tcsetattr(mode_fd_, TCSADRAIN, &saved_modes_) != 0 && errno == EINTR) {
+        }
+    }
+    restore_fd = -1;
+    for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+        ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
+    }
+    for (int& fd : wake_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void Terminal::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&out, 1, 100);
+            continue;
+        }
+        if (n <= 0) return;  // writing to the console cannot fail: a lost terminal is ignored
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::optional<std::string> Terminal::read_input(int timeout_ms) {
+    if (input_ended_) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    for (;;) {
+        if (end_signal != 0) return std::string();
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        const int wait = timeout_ms < 0 ? -1 : remaining_ms(deadline);
+        const int ready = ::poll(fds, wake_pipe[0] >= 0 ? 2 : 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::string();
+        if (fds[1].revents != 0) {
+            drain_wake_pipe();
+            // A resize or an end signal: back to the caller to repaint or to end.
+            return std::string();
+        }
+        if (fds[0].revents == 0) continue;
+        char bytes[4096];
+        const auto n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            // The end of redirected keys, or a terminal that hung up: no more input.
+            input_ended_ = true;
+            return std::nullopt;
+        }
+        return std::string(bytes, static_cast<std::size_t>(n));
+    }
+}
+
+int Terminal::pending_end_signal() const {
+    return end_signal;
+}
+
+bool Terminal::take_resize() {
+    const bool was = resized != 0;
+    resized = 0;
+    return was;
+}
+
+TerminalSize Terminal::terminal_size() const {
+    winsize size{};
+    const int fd = output_redirected_ ? mode_fd_ : STDOUT_FILENO;
+    if (fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        return {size.ws_row, size.ws_col};
+    }
+    return {};
+}
+
+}  // namespace tick
