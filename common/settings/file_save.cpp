@@ -38,7 +38,8 @@ std::string resolve_target(std::string_view name, bool& exists) {
             }
             const std::string_view points_to(link.data(), static_cast<std::size_t>(length));
             // A relative link is taken from the folder the link lies in.
-            if (points_to.front() == '/' || path.find('/') == std::string::npos) {
+            if ((!points_to.empty() && points_to.front() == '/') ||
+                path.find('/') == std::string::npos) {
                 path = points_to;
             } else {
                 path = folder_of(path) + "/" + std::string(points_to);
