@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/console/console_device.h"
+#include "common/console/key_decoder.h"
 #include "common/console/renderer.h"
 #include "common/console/screen.h"
 
@@ -23,6 +24,7 @@ class Console {
     bool drawing = false;
     // The column on redirected standard output, counted with the screen's rules.
     int output_column = 1;
+    KeyState keys;  // the keyboard buffer of poll_key and line entry
 };
 
 void clear_screen(Console& console);

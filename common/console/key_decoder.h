@@ -3,6 +3,7 @@
 // not know), one character (code page 866), or the character 0 and the PC keyboard scan code
 // of a key that has no character code.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,6 +43,16 @@ struct DecodedKey {
     std::size_t length = 0;  // bytes the key takes from the input
     std::string text;        // its key text; empty for a key that gives no key
     bool unmapped = false;   // a typed character that code page 866 cannot hold
+};
+
+// The console's keyboard buffer: bytes read from the terminal but not yet taken as keys.
+struct KeyState {
+    std::string waiting;
+    // When the last bytes came; a lone Esc is the Esc key 100 ms after it.
+    std::chrono::steady_clock::time_point last_arrival{};
+    bool input_ended = false;  // redirected input reached its end
+    // Redirected input: a CR ended the last line, so an LF right after it belongs to it.
+    bool skip_line_feed = false;
 };
 
 // Decodes the first key of `input`. `settled` says that no further byte has come within the
