@@ -108,12 +108,13 @@ class StartupAndSave(unittest.TestCase):
         original = settings_file(["1"] + ["65535"] * 18)
         disk = self.run_.path("disk")
         os.mkdir(disk)
+        printf_text = original.decode().replace("\r", "\\r").replace("\n", "\\n")
         # A private mount of a tiny tmpfs: fill it, then save into it.
         script = f"""
             set -e
             mount -t tmpfs -o size=8k tmpfs {disk}
             cd {disk}
-            printf '{original.decode().replace(chr(13), '\\r').replace(chr(10), '\\n')}' > TICKSET.INI
+            printf '{printf_text}' > TICKSET.INI
             dd if=/dev/zero of=filler bs=1k count=64 2>/dev/null || true
             status=0
             printf '\\033' | {self.run_.program} > {self.run_.folder}/report || status=$?
