@@ -21,8 +21,11 @@ void output_line_end(Console& console) {
 
 void output_characters(Console& console, std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '\r' || c == '\n') {
+            // CR, LF and CR LF are each one line end.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             out += "\r\n";
             console.output_column = 1;
             continue;

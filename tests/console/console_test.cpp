@@ -1,0 +1,190 @@
+#include "common/console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "common/console/codepage.h"
+#include "common/console/fatal_error.h"
+#include "common/console/run_program.h"
+#include "common/errors/program_end.h"
+#include "common/errors/run_time_error.h"
+#include "tests/console/screen_text.h"
+#include "tests/console/terminal_replay.h"
+
+namespace tick {
+namespace {
+
+using test::row_text;
+
+class FakeDevice : public ConsoleDevice {
+  public:
+    bool input_is_redirected = false;
+    bool output_is_redirected = false;
+    std::string written;
+    std::deque<std::optional<std::string>> inputs;
+    int reads = 0;
+    bool resized = false;
+
+    bool input_redirected() const override { return input_is_redirected; }
+    bool output_redirected() const override { return output_is_redirected; }
+    void write(std::string_view bytes) override { written += bytes; }
+    std::optional<std::string> read_input(int) override {
+        ++reads;
+        if (inputs.empty()) return std::nullopt;
+        auto next = inputs.front();
+        inputs.pop_front();
+        return next;
+    }
+    int pending_end_signal() const override { return 0; }
+    bool take_resize() override { return std::exchange(resized, false); }
+};
+
+TEST(Console, NothingIsDrawnBeforeTheFirstClearScreen) {
+    FakeDevice device;
+    Console console(device);
+    put_text(console, "before", true);
+    flush(console);
+    EXPECT_EQ(device.written, "");
+    clear_screen(console);
+    put_text(console, "after");
+    flush(console);
+    test::TerminalReplay terminal;
+    terminal.feed(device.written);
+    EXPECT_EQ(terminal.at(1, 1).character, U'a');
+    device.written.clear();
+    flush(console);
+    EXPECT_EQ(device.written, "");
+    device.resized = true;
+    flush(console);
+    EXPECT_GT(device.written.size(), 2000U);  // a resize repaints every cell
+}
+
+TEST(Console, RedirectedOutputWritesPlainTextWithTheColumnRules) {
+    FakeDevice device;
+    device.output_is_redirected = true;
+    Console console(device);
+    clear_screen(console);
+    set_colour(console, 12);
+    move_cursor(console, 5, 5);
+    put_text(console, cp866_from_utf8("Порт: COM"));
+    put_number(console, 1, true);
+    put_text(console, "ab");
+    tab_to(console, 30);
+    put_text(console, std::string(34, 'r'));
+    put_number(console, 65535);
+    put_text(console, std::string(10, 'q'));  // ends in column 80
+    put_number(console, 2);                   // past the row end: a new line first
+    tab_to(console, 5);
+    end_line(console);
+    flush(console);
+    EXPECT_EQ(device.written,
+              "\x8F\xAE\xE0\xE2: COM 1 \r\n"
+              "ab" +
+                  std::string(27, ' ') + std::string(34, 'r') + " 65535 " + std::string(10, 'q') +
+                  "\r\n 2  \r\n");
+    // The screen only took the operations that act on it.
+    EXPECT_EQ(console.screen.row, 5);
+    EXPECT_EQ(console.screen.foreground, 12);
+    EXPECT_EQ(row_text(console.screen, 1), "");
+}
+
+TEST(Console, RedirectedOutputTabToFromPastTheTarget) {
+    FakeDevice device;
+    device.output_is_redirected = true;
+    Console console(device);
+    put_text(console, std::string(31, 'a'));
+    tab_to(console, 30);
+    put_text(console, "b");
+    EXPECT_EQ(device.written, std::string(31, 'a') + "\r\n" + std::string(29, ' ') + "b");
+}
+
+TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
+    FakeDevice device;
+    device.inputs = {std::string("typed ahead"), std::string(), std::string("k")};
+    Console console(device);
+    clear_screen(console);
+    put_text(console, "shown", true);
+    put_text(console, "half");
+    move_cursor(console, 25, 1);
+    const int status = run_program(console, "TICKSET2", [&] {
+        move_cursor(console, 2, 5);
+        raise_error(error::file_not_found);
+    });
+    EXPECT_EQ(status, error::file_not_found);
+    EXPECT_EQ(row_text(console.screen, 1), "shown");
+    EXPECT_EQ(row_text(console.screen, 2), "half");
+    const std::string report = row_text(console.screen, 3);
+    EXPECT_EQ(report.substr(0, 38), "File not found in module TICKSET2 at a");
+    EXPECT_EQ(report.size(),
+              std::string("File not found in module TICKSET2 at address ").size() + 9);
+    EXPECT_EQ(row_text(console.screen, 4), "");
+    EXPECT_EQ(row_text(console.screen, 5), "Hit any key to return to system");
+    EXPECT_EQ(console.screen.row, 6);
+    EXPECT_EQ(console.screen.column, 1);
+    EXPECT_TRUE(device.inputs.empty());  // the key waited for was taken
+    // The terminal got the screen and then the cursor back.
+    test::TerminalReplay terminal;
+    terminal.feed(device.written);
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.row, 6);
+    EXPECT_EQ(terminal.at(5, 1).character, U'H');
+}
+
+TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
+    FakeDevice device;
+    device.inputs = {std::string("x")};
+    Console console(device);
+    const int status =
+        run_program(console, "TICKGFXR", [] { raise_error(error::bad_file_name_or_number); });
+    EXPECT_EQ(status, error::bad_file_name_or_number);
+    ASSERT_EQ(device.written.rfind("\r\nBad file name or number in module TICKGFXR at address ", 0),
+              0U);
+    EXPECT_NE(device.written.find("\r\n\r\nHit any key to return to system\r\n"),
+              std::string::npos);
+    EXPECT_NE(device.written.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
+    for (const bool input_only : {true, false}) {
+        FakeDevice device;
+        device.input_is_redirected = true;
+        device.output_is_redirected = !input_only;
+        device.inputs = {std::string("k")};
+        Console console(device);
+        clear_screen(console);
+        const int status = run_program(console, "TICKSET2", [&] {
+            put_text(console, "partial");
+            raise_error(error::input_past_end);
+        });
+        EXPECT_EQ(status, error::input_past_end);
+        EXPECT_EQ(device.reads, 0);
+        if (input_only) {
+            EXPECT_EQ(row_text(console.screen, 2).substr(0, 22), "Input past end of file");
+        } else {
+            EXPECT_EQ(
+                device.written.rfind("partial\r\nInput past end of file in module TICKSET2", 0),
+                0U);
+            EXPECT_EQ(device.written.find('\x1b'), std::string::npos);
+            EXPECT_EQ(device.written.substr(device.written.size() - 2), "\r\n");
+        }
+    }
+}
+
+TEST(RunProgram, EndsAndTheirStatuses) {
+    FakeDevice device;
+    device.inputs = {std::string("k")};
+    Console console(device);
+    EXPECT_EQ(run_program(console, "TICKSET2", [] {}), 0);
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw ProgramEnd{143}; }), 143);
+    EXPECT_EQ(device.reads, 0);
+    clear_screen(console);
+    put_text(console, "12*Break*");
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw BreakEnd{}; }), 130);
+    EXPECT_EQ(row_text(console.screen, 2), "Hit any key to return to system");
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw std::bad_alloc(); }),
+              error::out_of_memory);
+}
+
+}  // namespace
+}  // namespace tick

@@ -1,0 +1,150 @@
+#include "common/console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "common/console/codepage.h"
+#include "tests/console/terminal_replay.h"
+
+namespace tick {
+namespace {
+
+using test::TerminalReplay;
+
+// A screen with every byte and every colour on it.
+Screen busy_screen() {
+    Screen screen;
+    clear_screen(screen);
+    for (int i = 0; i < screen_rows * screen_columns; ++i) {
+        Cell& cell = screen.cells[static_cast<std::size_t>(i)];
+        cell.character = static_cast<unsigned char>(i % 256);
+        cell.foreground = static_cast<unsigned char>((i / 7) % 32);
+        cell.background = static_cast<unsigned char>((i / 13) % 8);
+    }
+    screen.row = 12;
+    screen.column = 33;
+    return screen;
+}
+
+void expect_same(const Screen& screen, const TerminalReplay& terminal) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            const Cell& cell = cell_at(screen, row, column);
+            const auto shown = terminal.at(row, column);
+            ASSERT_EQ(shown.character, glyph_of(cell.character)) << row << "," << column;
+            ASSERT_EQ(shown.foreground, cell.foreground) << row << "," << column;
+            ASSERT_EQ(shown.background, cell.background) << row << "," << column;
+        }
+    }
+    EXPECT_EQ(terminal.row, screen.row);
+    EXPECT_EQ(terminal.column, std::min(screen.column, screen_columns));
+}
+
+TEST(Renderer, FullPaintShowsEveryCellAndColourByName) {
+    const Screen screen = busy_screen();
+    RenderState state;
+    TerminalReplay terminal;
+    const std::string bytes = render(screen, state);
+    terminal.feed(bytes);
+    EXPECT_EQ(terminal.unknown, "");
+    expect_same(screen, terminal);
+    EXPECT_FALSE(terminal.cursor_visible);
+}
+
+TEST(Renderer, PaletteNamesMapToTheirSgrNumbers) {
+    // blue 1 is 34, red 4 is 31, cyan 3 is 36, brown 6 is 33, light grey 7 is 37,
+    // light green 10 is 92, light cyan 11 is 96, light red 12 is 91, yellow 14 is 93, white 97.
+    const std::pair<int, const char*> cases[] = {
+        {1, "\x1b[0;34;40m"},  {4, "\x1b[0;31;40m"},    {3, "\x1b[0;36;40m"},
+        {6, "\x1b[0;33;40m"},  {7, "\x1b[0;37;40m"},    {10, "\x1b[0;92;40m"},
+        {11, "\x1b[0;96;40m"}, {12, "\x1b[0;91;40m"},   {14, "\x1b[0;93;40m"},
+        {15, "\x1b[0;97;40m"}, {28, "\x1b[0;5;91;40m"},
+    };
+    for (const auto& [colour, sgr] : cases) {
+        SCOPED_TRACE(colour);
+        Screen screen;
+        screen.foreground = colour;
+        clear_screen(screen);
+        RenderState state;
+        EXPECT_NE(render(screen, state).find(sgr), std::string::npos);
+    }
+}
+
+TEST(Renderer, SecondFlushWithoutChangeSendsNothing) {
+    Screen screen = busy_screen();
+    RenderState state;
+    render(screen, state);
+    EXPECT_EQ(render(screen, state), "");
+}
+
+TEST(Renderer, OneCellChangeSendsAFewBytes) {
+    Screen screen;
+    clear_screen(screen);
+    put_text(screen, cp866_from_utf8("Порт: COM"));
+    RenderState state;
+    TerminalReplay terminal;
+    const std::string full = render(screen, state);
+    terminal.feed(full);
+    cell_at(screen, 10, 40).character = 'x';
+    const std::string change = render(screen, state);
+    terminal.feed(change);
+    expect_same(screen, terminal);
+    EXPECT_LT(change.size(), 20U);
+    std::printf("full paint: %zu bytes, one-cell change: %zu bytes\n", full.size(), change.size());
+}
+
+TEST(Renderer, ChangesAfterMovesAndScrollsReplayToTheSameScreen) {
+    Screen screen = busy_screen();
+    RenderState state;
+    TerminalReplay terminal;
+    terminal.feed(render(screen, state));
+    set_colour(screen, 14);
+    move_cursor(screen, 24, 70);
+    put_text(screen, "scrolls the area", true);
+    put_text(screen, std::string("\x80\xAF\xE0\xF0\xFF\x01", 6));
+    terminal.feed(render(screen, state));
+    expect_same(screen, terminal);
+    EXPECT_EQ(terminal.unknown, "");
+}
+
+TEST(Renderer, CursorShapeBellAndForcedRepaint) {
+    Screen screen;
+    clear_screen(screen);
+    RenderState state;
+    TerminalReplay terminal;
+    terminal.feed(render(screen, state));
+    EXPECT_FALSE(terminal.cursor_visible);
+    screen.cursor_shape = CursorShape::underline;
+    terminal.feed(render(screen, state));
+    EXPECT_TRUE(terminal.cursor_visible);
+    EXPECT_EQ(terminal.cursor_style, 4);
+    screen.cursor_shape = CursorShape::block;
+    write_character(screen, 7);
+    terminal.feed(render(screen, state));
+    EXPECT_EQ(terminal.cursor_style, 2);
+    EXPECT_EQ(terminal.bells, 1);
+    EXPECT_EQ(render(screen, state), "");  // the bell is sent once
+
+    force_repaint(state, 25, 80);
+    TerminalReplay fresh;
+    fresh.feed(render(screen, state));
+    expect_same(screen, fresh);
+    EXPECT_EQ(fresh.bells, 0);
+}
+
+TEST(Renderer, SmallerTerminalGetsWhatFits) {
+    Screen screen;
+    clear_screen(screen);
+    move_cursor(screen, 20, 1);
+    put_text(screen, std::string(80, 'z'));
+    RenderState state;
+    force_repaint(state, 10, 40);
+    TerminalReplay terminal;
+    terminal.feed(render(screen, state));
+    EXPECT_EQ(terminal.at(20, 1).character, U' ');  // row 20 is not drawn on a 10-row terminal
+    EXPECT_EQ(terminal.at(1, 41).character, U' ');
+    EXPECT_EQ(terminal.row, 10);
+    EXPECT_EQ(terminal.column, 40);
+}
+
+}  // namespace
+}  // namespace tick
