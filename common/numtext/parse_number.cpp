@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "common/errors/run_time_error.h"
+#include "common/numtext/nearest_single.h"
+#include "common/numtext/number_text.h"
+
+namespace tick {
+
+namespace {
+
+constexpr int significant_limit = 18;
+constexpr std::int64_t exponent_limit = 32767;
+
+// Blanks of either kind and line ends may stand anywhere inside a decimal number. They are
+// skipped only on the way to a byte that continues the number, so `end` never covers
+// trailing ones.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    return at;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The value of c as a digit of `base` (8 or 16), or -1.
+int digit_value(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    return value < base ? value : -1;
+}
+
+char byte_at(std::string_view text, std::size_t at) {
+    return at < text.size() ? text[at] : '\0';
+}
+
+ParsedNumber failure(std::size_t end, int error) {
+    return ParsedNumber{0.0F, end, error};
+}
+
+// &H hex, &O octal or & directly followed by octal digits; no blanks inside.
+ParsedNumber parse_integer_form(std::string_view text, std::size_t ampersand) {
+    std::size_t end = ampersand + 1;
+    int base = 8;
+    const char letter = byte_at(text, end);
+    const bool lettered = letter == 'H' || letter == 'h' || letter == 'O' || letter == 'o';
+    if (lettered) {
+        if (letter == 'H' || letter == 'h') base = 16;
+        ++end;
+    } else if (digit_value(letter, 8) < 0) {
+        return ParsedNumber{0.0F, end, 0};
+    }
+    bool negative = false;
+    const char sign = byte_at(text, end);
+    if (lettered && (sign == '+' || sign == '-')) {
+        negative = sign == '-';
+        ++end;
+    }
+
+    constexpr std::uint64_t widest = 0xFFFFFFFF;
+    std::uint64_t magnitude = 0;
+    bool too_wide = false;
+    for (int digit = digit_value(byte_at(text, end), base); digit >= 0;
+         digit = digit_value(byte_at(text, end), base)) {
+        magnitude = magnitude * base + digit;
+        if (magnitude > widest) {
+            too_wide = true;
+            magnitude = widest + 1;  // keeps reading the digits without wrapping
+        }
+        ++end;
+    }
+    if (too_wide) return failure(end, error::overflow);
+
+    // 0..FFFF is a 16-bit two's-complement number, anything else a 32-bit one.
+    std::int64_t number =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (number >= 0 && number <= 0xFFFF) {
+        number = static_cast<std::int16_t>(number);
+    } else if (number > 0) {
+        number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
+    } else if (number < INT32_MIN) {
+        return failure(end, error::overflow);
+    }
+    const auto size = static_cast<std::uint64_t>(number < 0 ? -number : number);
+    return ParsedNumber{nearest_single(size, 0, number < 0).value, end, 0};
+}
+
+// Whether a whole number written as digits * 10^power fits the range of its type mark.
+bool fits(std::uint64_t digits, std::int64_t power, bool negative, std::uint64_t largest) {
+    if (digits == 0) return true;
+    if (power > 0) return false;  // more than 18 digits
+    return digits <= (negative ? largest + 1 : largest);
+}
+
+ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
+    std::size_t end = 0;  // just past the last byte that belongs to the number
+    std::size_t at = start;
+    bool negative = false;
+    if (byte_at(text, at) == '+' || byte_at(text, at) == '-') {
+        negative = text[at] == '-';
+        end = ++at;
+    }
+
+    // value = digits * 10^power, from the first 18 significant digits.
+    std::uint64_t digits = 0;
+    std::int64_t power = 0;
+    int significant = 0;
+    bool any_digit = false;
+    bool point = false;
+    for (;;) {
+        at = skip_blanks(text, end);
+        const char c = byte_at(text, at);
+        if (is_digit(c)) {
+            any_digit = true;
+            const int digit = c - '0';
+            if (significant == 0 && digit == 0) {
+                if (point) --power;
+            } else if (significant < significant_limit) {
+                digits = digits * 10 + digit;
+                ++significant;
+                if (point) --power;
+            } else if (!point) {
+                ++power;  // not taken, but it still counts toward the magnitude
+            }
+        } else if (c == '.' && !point) {
+            point = true;  // a second point ends the number
+        } else {
+            break;
+        }
+        end = ++at;
+    }
+    if (!any_digit) return ParsedNumber{0.0F, end, 0};
+
+    bool exponent_written = false;
+    at = skip_blanks(text, end);
+    const char letter = byte_at(text, at);
+    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+        exponent_written = true;
+        end = ++at;
+        bool exponent_negative = false;
+        at = skip_blanks(text, end);
+        if (byte_at(text, at) == '+' || byte_at(text, at) == '-') {
+            exponent_negative = text[at] == '-';
+            end = ++at;
+        }
+        std::int64_t exponent = 0;
+        for (at = skip_blanks(text, end); is_digit(byte_at(text, at));
+             at = skip_blanks(text, end)) {
+            exponent = std::min(exponent * 10 + (text[at] - '0'), exponent_limit);
+            end = ++at;
+        }
+        power += exponent_negative ? -exponent : exponent;
+    }
+
+    char mark = '\0';
+    at = skip_blanks(text, end);
+    const char next = byte_at(text, at);
+    if (next == '!' || next == '#' || next == '%' || next == '&') {
+        mark = next;
+        end = at + 1;
+    }
+
+    const NearestSingle nearest = nearest_single(digits, power, negative);
+    if (nearest.overflow) return failure(end, error::overflow);
+    const bool whole = !point && !exponent_written;
+    if (mark == '%' && !(whole && fits(digits, power, negative, 32767))) {
+        return failure(end, error::type_mismatch);
+    }
+    if (mark == '&' && !(whole && fits(digits, power, negative, 2147483647))) {
+        return failure(end, error::type_mismatch);
+    }
+    return ParsedNumber{nearest.value, end, 0};
+}
+
+}  // namespace
+
+ParsedNumber parse_number(std::string_view text) {
+    const std::size_t start = skip_blanks(text, 0);
+    if (byte_at(text, start) == '&') return parse_integer_form(text, start);
+    return parse_decimal(text, start);
+}
+
+}  // namespace tick
