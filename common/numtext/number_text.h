@@ -14,7 +14,9 @@ std::string format_display(float value);
 // The settings files' form: the display form without its leading blank and trailing blank.
 std::string format_plain(float value);
 
-// One number read from the start of a text.
+// One number read from the start of a text. `end` is just past the last byte of the number (its
+// last digit, exponent part or type mark): blanks inside a number are skipped, blanks after it
+// are left to the caller, so "12  " and "12 abc" both end at 2.
 struct ParsedNumber {
     float value = 0.0F;
     std::size_t end = 0;  // where the number stopped: the first byte that cannot continue it

@@ -12,7 +12,7 @@
 #include "common/errors/run_time_error.h"
 #include "common/numtext/number_text.h"
 
-// The C library serves as an independent oracle here: glibc's printf writes the exact decimal
+// The C library serves as an independent oracle here: its printf writes the exact decimal
 // value of a double, and its strtof rounds decimal text correctly.
 
 namespace tick {
