@@ -1,0 +1,129 @@
+#include "common/console/key_polling.h"
+
+#include <algorithm>
+
+#include "common/errors/program_end.h"
+
+namespace tick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void take_input(Console& console, const std::optional<std::string>& input) {
+    auto& keys = console.keys;
+    if (!input) {
+        keys.input_ended = true;
+    } else if (!input->empty()) {
+        keys.waiting += *input;
+        keys.last_arrival = Clock::now();
+    }
+}
+
+// Reads whatever has come, without waiting.
+void read_available(Console& console) {
+    if (console.keys.input_ended) return;
+    take_input(console, console.device.read_input(0));
+}
+
+bool settled(const KeyState& keys) {
+    return Clock::now() - keys.last_arrival >= std::chrono::milliseconds(esc_wait_ms);
+}
+
+// The next waiting byte of redirected input, if one has come.
+std::optional<char> waiting_byte(KeyState& keys) {
+    while (!keys.waiting.empty()) {
+        const char c = keys.waiting.front();
+        keys.waiting.erase(0, 1);
+        if (keys.skip_line_feed) {
+            keys.skip_line_feed = false;
+            if (c == '\n') continue;
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void check_end_signal(Console& console) {
+    if (const int signal = console.device.pending_end_signal()) throw ProgramEnd{128 + signal};
+}
+
+KeyPress take_key(Console& console) {
+    check_end_signal(console);
+    auto& keys = console.keys;
+    if (console.device.input_redirected()) {
+        read_available(console);
+        if (const auto c = waiting_byte(keys)) return {std::string(1, *c), false};
+        if (keys.input_ended) throw ProgramEnd{0};
+        return {};
+    }
+    // An Esc whose wait is over stays the Esc key even when the next key has come meanwhile:
+    // the bytes already waiting are judged by the time they came.
+    const bool waited_out = !keys.waiting.empty() && settled(keys);
+    if (!waited_out) read_available(console);
+    const auto key = decode_key(keys.waiting, waited_out || settled(keys));
+    if (!key.complete) return {};  // the rest of a key, or the Esc wait, is still to come
+    keys.waiting.erase(0, key.length);
+    return {key.text, key.unmapped};
+}
+
+std::string poll_key(Console& console) {
+    return take_key(console).text;
+}
+
+void wait_for_input(Console& console, int timeout_ms) {
+    flush(console);
+    check_end_signal(console);
+    auto& keys = console.keys;
+    if (keys.input_ended) return;
+    int wait = timeout_ms;
+    if (!keys.waiting.empty()) {
+        if (console.device.input_redirected() || decode_key(keys.waiting, false).complete) return;
+        // Only the Esc wait (or the rest of a sequence) is pending: wait no longer than it.
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - keys.last_arrival);
+        const int left = std::max(0, esc_wait_ms - static_cast<int>(since.count()));
+        wait = wait < 0 ? left : std::min(wait, left);
+    }
+    take_input(console, console.device.read_input(wait));
+    check_end_signal(console);
+}
+
+std::string wait_key(Console& console) {
+    for (;;) {
+        auto key = poll_key(console);
+        if (!key.empty()) return key;
+        wait_for_input(console);
+    }
+}
+
+void discard_waiting_keys(Console& console) {
+    // Redirected input holds no typed-ahead keys, only the rest of its file.
+    if (console.device.input_redirected()) return;
+    auto& keys = console.keys;
+    for (;;) {
+        keys.waiting.clear();
+        if (keys.input_ended) return;
+        const auto input = console.device.read_input(0);
+        if (!input || input->empty()) {
+            take_input(console, input);
+            keys.waiting.clear();
+            return;
+        }
+    }
+}
+
+std::optional<char> next_input_byte(Console& console) {
+    auto& keys = console.keys;
+    for (;;) {
+        if (const auto c = waiting_byte(keys)) return c;
+        if (keys.input_ended) return std::nullopt;
+        check_end_signal(console);
+        take_input(console, console.device.read_input(-1));
+        check_end_signal(console);
+    }
+}
+
+}  // namespace tick

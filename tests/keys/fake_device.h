@@ -1,0 +1,57 @@
+#pragma once
+// A console device that plays a script of input pieces, one piece per read. An empty piece
+// is a pause: a read that may wait finds nothing until its time-out.
+
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "common/console/console_device.h"
+
+namespace tick::testing {
+
+// The script ran out while the program still waited for a key.
+struct ScriptEnded : std::runtime_error {
+    ScriptEnded() : std::runtime_error("the script of keys ran out") {}
+};
+
+class FakeDevice : public ConsoleDevice {
+  public:
+    std::deque<std::string> pieces;
+    bool redirected_input = false;
+    bool redirected_output = false;
+    int end_signal = 0;
+    std::string written;
+    int waits = 0;  // reads that were allowed to wait
+
+    bool input_redirected() const override { return redirected_input; }
+    bool output_redirected() const override { return redirected_output; }
+    void write(std::string_view bytes) override { written += bytes; }
+    std::optional<std::string> read_input(int timeout_ms) override {
+        if (timeout_ms != 0) ++waits;
+        if (!pieces.empty() && pieces.front().empty()) {
+            // a look without waiting sees the pause; a wait sits it out
+            if (timeout_ms == 0) return std::string{};
+            pieces.pop_front();
+            if (timeout_ms > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+                return std::string{};
+            }
+        }
+        if (!pieces.empty()) {
+            auto piece = pieces.front();
+            pieces.pop_front();
+            return piece;
+        }
+        if (redirected_input) return std::nullopt;
+        if (timeout_ms < 0) throw ScriptEnded{};
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return std::string{};
+    }
+    int pending_end_signal() const override { return end_signal; }
+    bool take_resize() override { return false; }
+};
+
+}  // namespace tick::testing
