@@ -40,6 +40,8 @@ void wait_to_return(Console& console) {
 }
 
 int fatal_error(Console& console, const RunTimeError& failure, std::string_view program_name) {
+    // The entry or output in progress is abandoned: its cursor is no longer shown.
+    set_cursor_shape(console, CursorShape::hidden);
     std::string report = "\r\n";
     report += error_message(failure.number());
     report += " in module ";

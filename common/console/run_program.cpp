@@ -30,6 +30,7 @@ int run_program(Console& console, std::string_view program_name,
         return end_program(console, end.status);
     } catch (const BreakEnd&) {
         // "*Break*" is already on the screen, after the typed text.
+        set_cursor_shape(console, CursorShape::hidden);
         close_open_resources();
         wait_to_return(console);
         finish_console(console);

@@ -4,6 +4,7 @@ import os
 import re
 import signal
 import subprocess
+import time
 import unittest
 
 from tmux_harness import Pane, needs_tmux, program_path
@@ -73,6 +74,21 @@ class ConsoleScreen(unittest.TestCase):
         self.assertTrue(self.pane.cursor()[2])
         # The screen keeps its contents.
         self.assertEqual(self.pane.rows()[0], "Порт: COM 1")
+
+    def test_resize_repaints_the_whole_screen(self):
+        drawn = self.pane.rows()
+        # Wipe the pane behind the program's back; only a full repaint brings the screen back.
+        tty = self.pane._tmux("display-message", "-p", "#{pane_tty}").stdout.strip()
+        with open(tty, "w") as terminal:
+            terminal.write("\x1b[2J")
+        time.sleep(0.3)
+        self.assertNotEqual(self.pane.rows(), drawn)
+        self.pane._tmux("resize-window", "-x", "79", "-y", "25")
+        self.pane._tmux("resize-window", "-x", "80", "-y", "25")
+        end = time.monotonic() + 10
+        while self.pane.rows() != drawn and time.monotonic() < end:
+            time.sleep(0.05)
+        self.assertEqual(self.pane.rows(), drawn)
 
     def test_end_signal_restores_the_terminal(self):
         pid = self.pane._tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
