@@ -171,5 +171,30 @@ class IdleProcessorTime(unittest.TestCase):
         self.measure("", "Value:")
 
 
+class RedirectedInput(unittest.TestCase):
+    def run_demo(self, mode, given):
+        import subprocess
+        args = [program_path("ENTRY_DEMO")] + ([mode] if mode else [])
+        return subprocess.run(args, input=given, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=20, start_new_session=True)
+
+    def test_lines_without_echo_then_input_past_end(self):
+        run = self.run_demo("", b"12\r\nx\n\r\n")
+        self.assertEqual(run.returncode, 62)
+        text = run.stdout.decode("ascii")
+        # no echo; the CR LF is one line end, so the empty line after x reads as 0
+        self.assertTrue(text.startswith(
+            "Value:\r\n= 12 \r\nValue:\r\n\r\nRedo from start\r\n"
+            "Value:\r\n= 0 \r\nValue:\r\nInput past end of file in module "), text)
+        self.assertIn("Input past end of file in module ENTRDEMO at address ", text)
+        self.assertNotIn("\x1b", text)
+
+    def test_key_loop_takes_bytes_and_ends_with_status_0_at_the_end(self):
+        run = self.run_demo("keys", b"a\x1b[A")
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(run.stdout.decode("ascii"),
+                         "keys\r\n#1: 97\r\n#2: 27\r\n#3: 91\r\n#4: 65\r\n")
+
+
 if __name__ == "__main__":
     unittest.main()
