@@ -259,7 +259,8 @@ Sequence parse_sequence(std::string_view input, std::size_t at) {
         } else if (c == ';' || c == ':') {
             s.params.push_back(current);
             current = -1;
-        } else if (c >= 0x3C && c <= 0x3F) {
+        } else if ((c >= 0x3C && c <= 0x3F) || (c >= 0x20 && c <= 0x2F && c != '$')) {
+            // private markers and intermediate bytes: no key sequence has them
             s.private_marker = true;
         } else if (c == '$' || (c >= 0x40 && c <= 0x7E)) {
             if (current >= 0 || !s.params.empty()) s.params.push_back(current);
@@ -267,9 +268,6 @@ Sequence parse_sequence(std::string_view input, std::size_t at) {
             s.final = static_cast<char>(c);
             s.length = i + 1;
             return s;
-        } else if (c >= 0x20 && c <= 0x2F) {
-            // intermediate bytes: no input sequence of ours has them
-            s.private_marker = true;
         } else {
             s.broken = true;
             s.length = i;
