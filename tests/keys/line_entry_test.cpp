@@ -143,8 +143,7 @@ TEST(LineEntry, LongestLineAndTheBell) {
 }
 
 TEST(LineEntry, WordKeysOverRussianLettersFromTheTerminal) {
-    // "ab жя cd", then Ctrl+Left twice and a capital: over the start of "ab"... not: "жя"
-    // separates words, so the second Ctrl+Left lands on "ab"
+    // the Russian letters separate words: the second Ctrl+Left passes them to "ab"
     Entry e{"ab \xd0\xb6\xd1\x8f cd", "\x1b[1;5D", "\x1b[1;5D", "Q", "\x1b[1;5C", "Z\r"};
     EXPECT_EQ(enter_text(e.console, "T:"), "Qb \xa6\xef Zd");
 }
