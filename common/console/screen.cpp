@@ -33,7 +33,7 @@ void fill_row(Screen& screen, int row, Cell cell) {
 // Rows 1 to 24 move up by one; the new row 24 is blank in the current colour.
 void scroll_up(Screen& screen) {
     auto first = screen.cells.begin();
-    std::copy(first + screen_columns, first + scroll_rows * screen_columns, first);
+    std::copy(first + screen_columns, first + std::ptrdiff_t{scroll_rows} * screen_columns, first);
     fill_row(screen, scroll_rows, blank(screen));
 }
 
@@ -62,11 +62,13 @@ void write_item(Screen& screen, std::string_view item) {
 }  // namespace
 
 Cell& cell_at(Screen& screen, int row, int column) {
-    return screen.cells[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1))];
+    return screen.cells[(static_cast<std::size_t>(row) - 1) * screen_columns +
+                        (static_cast<std::size_t>(column) - 1)];
 }
 
 const Cell& cell_at(const Screen& screen, int row, int column) {
-    return screen.cells[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1))];
+    return screen.cells[(static_cast<std::size_t>(row) - 1) * screen_columns +
+                        (static_cast<std::size_t>(column) - 1)];
 }
 
 void clear_screen(Screen& screen) {

@@ -27,7 +27,7 @@ struct Cell {
 enum class CursorShape { hidden, underline, block };
 
 struct Screen {
-    std::array<Cell, screen_rows * screen_columns> cells{};
+    std::array<Cell, std::size_t{screen_rows} * screen_columns> cells{};
     int row = 1;     // 1-25
     int column = 1;  // 1-81
     int foreground = 7;

@@ -63,12 +63,12 @@ std::string_view error_message(int number) {
     return "Unprintable error";
 }
 
-ErrorPlace place_of(const std::source_location& where) {
-    const auto name = base_name(where.file_name());
+ErrorPlace place_of(SourcePlace where) {
+    const auto name = base_name(where.file);
     for (const auto& [file, number] : source_files) {
-        if (file == name) return {number, where.line()};
+        if (file == name) return {number, where.line};
     }
-    return {0, where.line()};
+    return {0, where.line};
 }
 
 std::string format_address(ErrorPlace place) {
@@ -78,7 +78,7 @@ std::string format_address(ErrorPlace place) {
     return text.data();
 }
 
-void raise_error(int number, std::source_location where) {
+void raise_error(int number, SourcePlace where) {
     throw RunTimeError(number, place_of(where));
 }
 

@@ -3,7 +3,6 @@
 // byte range becomes one of these and ends the program through the one fatal report.
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -36,13 +35,24 @@ inline constexpr int path_not_found = 76;
 // The fixed message of an error number; "Unprintable error" for a number without one.
 std::string_view error_message(int number);
 
+// The source place of a call, taken where the call is written (as a default argument).
+struct SourcePlace {
+    const char* file = "";
+    unsigned line = 0;
+
+    static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                         unsigned line = __builtin_LINE()) {
+        return {file, line};
+    }
+};
+
 // Where the failing operation stands: a fixed number of its source file and its line.
 struct ErrorPlace {
     unsigned file = 0;
     unsigned line = 0;
 };
 
-ErrorPlace place_of(const std::source_location& where);
+ErrorPlace place_of(SourcePlace where);
 
 // The report's address: "FFFF:LLLL" in upper-case hexadecimal.
 std::string format_address(ErrorPlace place);
@@ -60,7 +70,6 @@ class RunTimeError : public std::exception {
 };
 
 // Raises run-time error `number` at the caller's place.
-[[noreturn]] void raise_error(int number,
-                              std::source_location where = std::source_location::current());
+[[noreturn]] void raise_error(int number, SourcePlace where = SourcePlace::current());
 
 }  // namespace tick

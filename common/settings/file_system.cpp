@@ -81,8 +81,7 @@ int file_error(int errno_value, FileUse use, std::string_view name) {
     }
 }
 
-void raise_file_error(int errno_value, FileUse use, std::string_view name,
-                      std::source_location where) {
+void raise_file_error(int errno_value, FileUse use, std::string_view name, SourcePlace where) {
     raise_error(file_error(errno_value, use, name), where);
 }
 

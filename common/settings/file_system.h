@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "common/errors/run_time_error.h"
 
 namespace tick {
 
@@ -43,7 +44,7 @@ class File {
 int file_error(int errno_value, FileUse use, std::string_view name = {});
 
 [[noreturn]] void raise_file_error(int errno_value, FileUse use, std::string_view name = {},
-                                   std::source_location where = std::source_location::current());
+                                   SourcePlace where = SourcePlace::current());
 
 // The folder part of a name ("." for a bare name) and the entry within it.
 std::string folder_of(std::string_view name);

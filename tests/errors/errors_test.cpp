@@ -65,8 +65,9 @@ TEST(OpenResources, UnwoundResourcesCloseAtTheEndOldestFirst) {
     { Holder normal{log, 9}; }
     EXPECT_EQ(log, std::vector<int>{-9});
     try {
-        Holder first{log, 1};
-        Holder second{log, 2};
+        // Held for their destructors only.
+        Holder first{log, 1};   // NOLINT(clang-analyzer-deadcode.DeadStores)
+        Holder second{log, 2};  // NOLINT(clang-analyzer-deadcode.DeadStores)
         throw std::runtime_error("end");
     } catch (const std::runtime_error&) {
         EXPECT_EQ(log, std::vector<int>{-9});  // nothing closed before the report

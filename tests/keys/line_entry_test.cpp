@@ -202,10 +202,7 @@ TEST(LineEntry, BreakWritesAfterTheTypedTextAndEnds) {
 }
 
 TEST(LineEntry, RedirectedInputTakesWholeLines) {
-    Entry e{"12\r\n", "x\r", "\n7\n",
-            "a\x08"
-            "b\x03\r\n",
-            std::string(300, 'L') + "\n"};
+    Entry e{"12\r\n", "x\r", "\n7\n", "a\bb\x03\r\n", std::string(300, 'L') + "\n"};
     e.device.redirected_input = true;
     EXPECT_EQ(enter_number(e.console, "N:"), 12.0F);
     EXPECT_EQ(enter_number(e.console, "N:"), 7.0F);  // CR, then LF in the next read: one end

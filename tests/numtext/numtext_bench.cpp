@@ -25,7 +25,7 @@ std::vector<float> sample_values(bool whole) {
 void format_values(benchmark::State& state, bool whole) {
     const auto values = sample_values(whole);
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         benchmark::DoNotOptimize(tick::format_plain(values[i++ % values.size()]));
     }
 }
@@ -34,7 +34,7 @@ void parse_values(benchmark::State& state, bool whole) {
     std::vector<std::string> texts;
     for (const float value : sample_values(whole)) texts.push_back(tick::format_plain(value));
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         benchmark::DoNotOptimize(tick::parse_number(texts[i++ % texts.size()]));
     }
 }
