@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "common/errors/open_resources.h"
@@ -34,6 +39,35 @@ TEST(RunTimeError, RaiseCarriesNumberAndPlace) {
         EXPECT_GT(e.place().line, 0U);
         EXPECT_STREQ(e.what(), "File not found");
     }
+}
+
+// Every source file that raises an error has a number of its own, so that a report's address
+// tells where the failure was; 0000 would hide it.
+TEST(RunTimeError, EverySourceThatRaisesHasItsOwnNumber) {
+    namespace fs = std::filesystem;
+    std::map<unsigned, std::string> owner;
+    int raising = 0;
+    for (const char* folder : {"common", "tickset", "tickgfx"}) {
+        const fs::path root = fs::path(TICK_SOURCE_DIR) / folder;
+        if (!fs::exists(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (text.find("raise_error(") == std::string::npos &&
+                text.find("raise_file_error(") == std::string::npos) {
+                continue;
+            }
+            ++raising;
+            const std::string path = entry.path().string();
+            const ErrorPlace place = place_of({path.c_str(), 1});
+            EXPECT_NE(place.file, 0U) << path;
+            const auto [at, fresh] = owner.emplace(place.file, path);
+            EXPECT_TRUE(fresh || place.file == 0)
+                << path << " shares its number with " << at->second;
+        }
+    }
+    EXPECT_GT(raising, 5);
 }
 
 // A resource handed over while an error unwinds stays open until the end closes it.
