@@ -97,7 +97,11 @@ class ParameterScreen(unittest.TestCase):
         before = self.visible()
         for key in ["Q", "F1", "Left", "Space", "S", "Home"]:
             self.pane.send_keys(key)
-        self.pane.send_keys("z")  # a redraw that looks the same: the keys before it are done
+        # Keys are taken in order: once 'x' has shown COM 2, the keys before it are done; 'z'
+        # then gives back the screen of before.
+        self.pane.send_keys("x")
+        self.pane.wait_for_text("Порт: COM 2")
+        self.pane.send_keys("z")
         self.pane.wait_for_text("Порт: COM 1")
         self.assertEqual(self.visible(), before)
         self.assertFalse(self.pane.ended())
