@@ -1,6 +1,7 @@
 #include "common/console/key_polling.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "common/errors/program_end.h"
 
@@ -60,9 +61,13 @@ KeyPress take_key(Console& console) {
         return {};
     }
     // An Esc whose wait is over stays the Esc key even when the next key has come meanwhile:
-    // the bytes already waiting are judged by the time they came.
-    const bool waited_out = !keys.waiting.empty() && settled(keys);
+    // the bytes already waiting are judged by the time they came. No byte follows once the
+    // terminal is gone.
+    const bool waited_out = !keys.waiting.empty() && (settled(keys) || keys.input_ended);
     if (!waited_out) read_available(console);
+    // A terminal that is gone gives no more keys and may send no hang-up signal (it need not
+    // be the controlling one): end as that signal would, rather than poll it for ever.
+    if (keys.waiting.empty() && keys.input_ended) throw ProgramEnd{128 + SIGHUP};
     const auto key = decode_key(keys.waiting, waited_out || settled(keys));
     if (!key.complete) return {};  // the rest of a key, or the Esc wait, is still to come
     keys.waiting.erase(0, key.length);

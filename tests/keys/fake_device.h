@@ -22,9 +22,11 @@ class FakeDevice : public ConsoleDevice {
     std::deque<std::string> pieces;
     bool redirected_input = false;
     bool redirected_output = false;
+    bool hung_up = false;  // the terminal is gone once the script has run out
     int end_signal = 0;
     std::string written;
     int waits = 0;  // reads that were allowed to wait
+    mutable int looks_after_hang_up = 0;
 
     bool input_redirected() const override { return redirected_input; }
     bool output_redirected() const override { return redirected_output; }
@@ -45,12 +47,16 @@ class FakeDevice : public ConsoleDevice {
             pieces.pop_front();
             return piece;
         }
-        if (redirected_input) return std::nullopt;
+        if (redirected_input || hung_up) return std::nullopt;
         if (timeout_ms < 0) throw ScriptEnded{};
         std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
         return std::string{};
     }
-    int pending_end_signal() const override { return end_signal; }
+    int pending_end_signal() const override {
+        // A program that keeps looking at a terminal that is gone spins: stop it.
+        if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
+        return end_signal;
+    }
     bool take_resize() override { return false; }
 };
 

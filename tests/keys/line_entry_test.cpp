@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <string>
 
 #include "common/console/key_polling.h"
@@ -280,6 +281,27 @@ TEST(PollKey, EndSignalEndsAWaitingLoop) {
         ADD_FAILURE() << "no end";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 128 + 15);
+    }
+}
+
+TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
+    // No hang-up signal comes when the terminal is not the controlling one.
+    for (const bool entry : {false, true}) {
+        Entry e{"a\x1b"};
+        e.device.hung_up = true;
+        try {
+            if (entry) {
+                enter_text(e.console, "T:");
+            } else {
+                for (;;) {
+                    poll_key(e.console);
+                    wait_for_input(e.console);
+                }
+            }
+            ADD_FAILURE() << "no end";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 128 + SIGHUP);
+        }
     }
 }
 
