@@ -85,7 +85,7 @@ void put_number(Console& console, float value, bool end) {
 
 void tab_to(Console& console, int column) {
     if (!to_output(console)) return tab_to(console.screen, column);
-    const int target = std::max(column - 1, 0) % screen_columns + 1;
+    const int target = tab_target(column);
     if (console.output_column > target) output_line_end(console);
     output_characters(
         console,

@@ -61,6 +61,11 @@ void write_item(Screen& screen, std::string_view item) {
 
 }  // namespace
 
+int tab_target(int column) {
+    // Checked before subtracting, so that the smallest column cannot overflow.
+    return column < 1 ? 1 : (column - 1) % screen_columns + 1;
+}
+
 Cell& cell_at(Screen& screen, int row, int column) {
     return screen.cells[(static_cast<std::size_t>(row) - 1) * screen_columns +
                         (static_cast<std::size_t>(column) - 1)];
@@ -102,7 +107,7 @@ void put_number(Screen& screen, float value, bool end) {
 }
 
 void tab_to(Screen& screen, int column) {
-    const int target = std::max(column - 1, 0) % screen_columns + 1;
+    const int target = tab_target(column);
     if (screen.column > target) {
         end_line(screen);
     }

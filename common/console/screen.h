@@ -47,6 +47,8 @@ void move_cursor(Screen& screen, std::optional<int> row, std::optional<int> colu
 void put_text(Screen& screen, std::string_view text, bool end = false);
 void put_number(Screen& screen, float value, bool end = false);
 void tab_to(Screen& screen, int column);
+// The column tab_to goes to: 1 to 80, whatever column is asked for.
+int tab_target(int column);
 void end_line(Screen& screen);
 
 // One character at the cursor without the fitting check of an item: the acting control

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 #include "common/console/codepage.h"
 #include "common/console/fatal_error.h"
@@ -97,6 +98,8 @@ TEST(Console, RedirectedOutputTabToFromPastTheTarget) {
     tab_to(console, 30);
     put_text(console, "b");
     EXPECT_EQ(device.written, std::string(31, 'a') + "\r\n" + std::string(29, ' ') + "b");
+    tab_to(console, std::numeric_limits<int>::min());  // the target is column 1
+    EXPECT_EQ(device.written.substr(device.written.size() - 2), "\r\n");
 }
 
 TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {

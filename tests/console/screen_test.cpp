@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "common/errors/run_time_error.h"
@@ -95,9 +96,12 @@ TEST(Screen, TabTo) {
         int end_column;
     };
     const Case cases[] = {
-        {30, 30, 2, 30}, {31, 30, 3, 30}, {1, 30, 2, 30}, {past_row_end, 30, 3, 30},
-        {5, 0, 3, 1},    {5, -7, 3, 1},   {5, 81, 3, 1},  {1, 110, 2, 30},
-        {80, 80, 2, 80}, {5, 1, 3, 1},    {1, 1, 2, 1},
+        {30, 30, 2, 30}, {31, 30, 3, 30},
+        {1, 30, 2, 30},  {past_row_end, 30, 3, 30},
+        {5, 0, 3, 1},    {5, -7, 3, 1},
+        {5, 81, 3, 1},   {1, 110, 2, 30},
+        {80, 80, 2, 80}, {5, 1, 3, 1},
+        {1, 1, 2, 1},    {5, std::numeric_limits<int>::min(), 3, 1},  // n - 1 must not overflow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from_column) + " to " + std::to_string(c.target));
