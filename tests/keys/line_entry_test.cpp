@@ -164,6 +164,19 @@ TEST(LineEntry, LineWrapsAtTheRightEdge) {
     EXPECT_EQ(f.row(2), "");
 }
 
+TEST(LineEntry, LineEndingInTheLastColumnLeavesNoEmptyRow) {
+    // the echo of column 80 leaves the cursor past the row end: Enter only moves to the next row
+    Entry e{std::string(77, ' ') + "5\r"};
+    EXPECT_EQ(enter_number(e.console, "N:"), 5.0F);
+    EXPECT_EQ(e.console.screen.row, 2);
+    EXPECT_EQ(e.console.screen.column, 1);
+    Entry f{std::string(78, 'a') + "\r", "1\r"};
+    EXPECT_EQ(enter_number(f.console, "N:"), 1.0F);
+    EXPECT_EQ(f.row(2), "");
+    EXPECT_EQ(f.row(3), "Redo from start");
+    EXPECT_EQ(f.row(4), "N:1");
+}
+
 TEST(LineEntry, LineScrollsAtTheBottomOfTheScrollingArea) {
     Entry e{std::string(100, 's'), "\r"};
     move_cursor(e.console, 1, 1);
