@@ -54,6 +54,35 @@ std::pair<int, int> cursor_place(const Screen& screen, const RenderState& state)
             std::min({screen.column, screen_columns, state.terminal_columns})};
 }
 
+bool blank(const Cell& cell) {
+    return cell.character == ' ' || cell.character == 0;
+}
+
+// A blank shows only its background, so a blank whose foreground alone changed needs no bytes
+// (a screen cleared in another colour and drawn again looks the same).
+bool looks_the_same(const Cell& a, const Cell& b) {
+    return a == b || (blank(a) && blank(b) && a.background == b.background);
+}
+
+// Whether a cell within the next few of the row changed: a short gap of unchanged cells costs
+// fewer bytes written again than jumped over with a cursor move.
+bool changed_soon(const Screen& screen, const RenderState& state, int row, int column,
+                  int columns) {
+    constexpr int gap = 4;
+    for (int next = column + 1; next <= std::min(columns, column + gap); ++next) {
+        if (!looks_the_same(cell_at(screen, row, next), cell_at(state.shown, row, next))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An unchanged cell that can go out again as it stands, without a change of colour.
+bool cheap_to_rewrite(const Cell& cell, const RenderState& state) {
+    if (cell.background != state.background) return false;
+    return blank(cell) || cell.foreground == state.foreground;
+}
+
 }  // namespace
 
 std::string render(const Screen& screen, RenderState& state) {
@@ -67,7 +96,17 @@ std::string render(const Screen& screen, RenderState& state) {
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const Cell& cell = cell_at(screen, row, column);
-            if (!repaint && cell == cell_at(state.shown, row, column)) continue;
+            if (!repaint && looks_the_same(cell, cell_at(state.shown, row, column))) {
+                const bool at_cursor = row == row_now && column == column_now;
+                if (!at_cursor || !cheap_to_rewrite(cell, state) ||
+                    !changed_soon(screen, state, row, column, columns)) {
+                    continue;
+                }
+                append_utf8(out, blank(cell) ? U' ' : glyph_of(cell.character));
+                ++column_now;
+                if (column_now > state.terminal_columns) row_now = 0;
+                continue;
+            }
             if (row != row_now || column != column_now) move_to(out, row, column);
             if (cell.foreground != state.foreground || cell.background != state.background) {
                 colour_to(out, cell);

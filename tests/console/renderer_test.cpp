@@ -92,6 +92,52 @@ TEST(Renderer, OneCellChangeSendsAFewBytes) {
     std::printf("full paint: %zu bytes, one-cell change: %zu bytes\n", full.size(), change.size());
 }
 
+// As the eye sees it: a blank shows only its background.
+void expect_looks_same(const Screen& screen, const TerminalReplay& terminal) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            const Cell& cell = cell_at(screen, row, column);
+            const auto shown = terminal.at(row, column);
+            ASSERT_EQ(shown.character, glyph_of(cell.character)) << row << "," << column;
+            ASSERT_EQ(shown.background, cell.background) << row << "," << column;
+            if (cell.character != ' ') {
+                ASSERT_EQ(shown.foreground, cell.foreground) << row << "," << column;
+            }
+        }
+    }
+}
+
+// A screen drawn again after a clear in another colour, as the key loops redraw theirs.
+void draw_rows(Screen& screen, int first_colour, const std::string& changed_word) {
+    set_colour(screen, first_colour);
+    clear_screen(screen);
+    for (int row = 1; row <= 20; ++row) {
+        set_colour(screen, 7 + row % 9);
+        put_text(screen, "row " + std::to_string(row) + " of the screen");
+        tab_to(screen, 30);
+        put_text(screen, row == 7 ? changed_word : "word", true);
+    }
+    set_colour(screen, 15);
+}
+
+TEST(Renderer, RedrawThatLooksTheSameSendsNothingAndSmallChangesStaySmall) {
+    Screen screen;
+    RenderState state;
+    TerminalReplay terminal;
+    draw_rows(screen, 7, "word");
+    terminal.feed(render(screen, state));
+    draw_rows(screen, 15, "word");  // the blanks change only their foreground
+    EXPECT_EQ(render(screen, state), "");
+
+    draw_rows(screen, 7, "ward");  // one letter, then a gap of unchanged cells, then more
+    cell_at(screen, 7, 33).character = 'x';
+    const std::string change = render(screen, state);
+    terminal.feed(change);
+    expect_looks_same(screen, terminal);
+    EXPECT_EQ(terminal.unknown, "");
+    EXPECT_LT(change.size(), 30U);
+}
+
 TEST(Renderer, ChangesAfterMovesAndScrollsReplayToTheSameScreen) {
     Screen screen = busy_screen();
     RenderState state;
