@@ -124,6 +124,7 @@ class ParameterScreen(unittest.TestCase):
         self.assertIn("(№11): 4321", self.pane.capture())
         before_stty, after_stty = self.pane.stty()
         self.assertEqual(before_stty, after_stty)
+        self.assertTrue(self.pane.cursor()[2], "the cursor is shown again")
 
 
 if __name__ == "__main__":
