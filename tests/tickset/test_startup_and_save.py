@@ -49,6 +49,25 @@ class StartupAndSave(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         self.assertEqual(self.run_.read("TICKSET.INI"), original)
 
+    def test_end_signals_end_without_saving(self):
+        original = settings_file(["1", "007"] + [str(k) for k in range(2, 19)])
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal=sig):
+                self.run_.write("TICKSET.INI", original)
+                program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           start_new_session=True)
+                # Once the screen's last row is out, the program waits for a key.
+                shown = b""
+                while "порта".encode("cp866") not in shown:
+                    chunk = os.read(program.stdout.fileno(), 4096)
+                    self.assertTrue(chunk, "the screen was not written")
+                    shown += chunk
+                program.send_signal(sig)
+                program.communicate(timeout=10)
+                self.assertEqual(program.returncode, 128 + sig)
+                self.assertEqual(self.run_.read("TICKSET.INI"), original)
+
     def test_missing_file_is_file_not_found(self):
         done = self.run_.run(ESC)
         self.assertEqual(done.returncode, 53)
