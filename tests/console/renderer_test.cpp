@@ -25,13 +25,16 @@ Screen busy_screen() {
     return screen;
 }
 
-void expect_same(const Screen& screen, const TerminalReplay& terminal) {
+// With `as_seen`, a blank's foreground is not compared: a blank shows only its background.
+void expect_same(const Screen& screen, const TerminalReplay& terminal, bool as_seen = false) {
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
             const Cell& cell = cell_at(screen, row, column);
             const auto shown = terminal.at(row, column);
             ASSERT_EQ(shown.character, glyph_of(cell.character)) << row << "," << column;
-            ASSERT_EQ(shown.foreground, cell.foreground) << row << "," << column;
+            if (!as_seen || cell.character != ' ') {
+                ASSERT_EQ(shown.foreground, cell.foreground) << row << "," << column;
+            }
             ASSERT_EQ(shown.background, cell.background) << row << "," << column;
         }
     }
@@ -92,21 +95,6 @@ TEST(Renderer, OneCellChangeSendsAFewBytes) {
     std::printf("full paint: %zu bytes, one-cell change: %zu bytes\n", full.size(), change.size());
 }
 
-// As the eye sees it: a blank shows only its background.
-void expect_looks_same(const Screen& screen, const TerminalReplay& terminal) {
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
-            const Cell& cell = cell_at(screen, row, column);
-            const auto shown = terminal.at(row, column);
-            ASSERT_EQ(shown.character, glyph_of(cell.character)) << row << "," << column;
-            ASSERT_EQ(shown.background, cell.background) << row << "," << column;
-            if (cell.character != ' ') {
-                ASSERT_EQ(shown.foreground, cell.foreground) << row << "," << column;
-            }
-        }
-    }
-}
-
 // A screen drawn again after a clear in another colour, as the key loops redraw theirs.
 void draw_rows(Screen& screen, int first_colour, const std::string& changed_word) {
     set_colour(screen, first_colour);
@@ -133,7 +121,7 @@ TEST(Renderer, RedrawThatLooksTheSameSendsNothingAndSmallChangesStaySmall) {
     cell_at(screen, 7, 33).character = 'x';
     const std::string change = render(screen, state);
     terminal.feed(change);
-    expect_looks_same(screen, terminal);
+    expect_same(screen, terminal, true);
     EXPECT_EQ(terminal.unknown, "");
     EXPECT_LT(change.size(), 30U);
 }
