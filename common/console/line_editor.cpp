@@ -182,7 +182,7 @@ void show_line(Screen& screen, const LineEditor& editor, ShownLine& shown) {
         shown.row -= place_in_line(shown, covered - 1).row - screen.row;
     }
     shown.length = editor.line.size();
-    auto at = place_in_line(shown, editor.cursor);
+    const auto at = place_in_line(shown, editor.cursor);
     if (editor.cursor == editor.line.size() && at.column == 1 &&
         editor.cursor + static_cast<std::size_t>(shown.column - 1) > 0) {
         // After a character in the last column the cursor stands past the row end, as for any
@@ -190,13 +190,6 @@ void show_line(Screen& screen, const LineEditor& editor, ShownLine& shown) {
         screen.row = at.row - 1;
         screen.column = past_row_end;
         return;
-    }
-    // The cursor after a character in the last column of the bottom row needs a row of its own.
-    while (at.row > scroll_rows) {
-        screen.row = scroll_rows;
-        end_line(screen);
-        --shown.row;
-        --at.row;
     }
     screen.row = at.row;
     screen.column = at.column;
