@@ -5,6 +5,7 @@
 
 #include "common/console/codepage.h"
 #include "common/console/console.h"
+#include "tests/console/screen_text.h"
 #include "tickset/parameter_screen.h"
 
 namespace tick {
@@ -22,11 +23,7 @@ class SilentDevice : public ConsoleDevice {
 };
 
 std::string row_text(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen_columns; ++column) {
-        text += static_cast<char>(cell_at(screen, row, column).character);
-    }
-    return utf8_from_cp866(text.substr(0, text.find_last_not_of(' ') + 1));
+    return utf8_from_cp866(test::row_text(screen, row));
 }
 
 // A row with two columns: the right text starts at column 30, so its value at column 64.
