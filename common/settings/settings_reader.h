@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/settings/file_system.h"
+#include "common/files/file_system.h"
 #include "common/settings/item_reader.h"
 
 namespace tick {

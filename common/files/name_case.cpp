@@ -1,4 +1,4 @@
-#include "common/settings/name_case.h"
+#include "common/files/name_case.h"
 
 namespace tick {
 

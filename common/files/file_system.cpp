@@ -1,4 +1,4 @@
-#include "common/settings/file_system.h"
+#include "common/files/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "common/errors/run_time_error.h"
-#include "common/settings/name_case.h"
+#include "common/files/name_case.h"
 
 namespace tick {
 
