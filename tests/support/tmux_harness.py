@@ -72,6 +72,26 @@ class Pane:
         lines = self.capture().split("\n")
         return [line.rstrip() for line in lines][:25]
 
+    def coloured_rows(self):
+        """The pane's rows as runs of non-blank text with their foreground and background."""
+        rows, foreground, background = [], "", ""
+        # capture-pane -e sends a colour only where it changes, also across rows.
+        for row in self.capture(colours=True).split("\n"):
+            runs = []
+            for part in re.split(r"(\x1b\[[0-9;]*m)", row):
+                if part.startswith("\x1b["):
+                    for code in part[2:-1].split(";"):
+                        if code in ("", "0"):
+                            foreground, background = "", ""
+                        elif code.startswith(("3", "9")):
+                            foreground = code
+                        elif code.startswith("4"):
+                            background = code
+                elif part.strip():
+                    runs.append((part.strip(), foreground, background))
+            rows.append(runs)
+        return rows
+
     def cursor(self):
         """(row, column) of the pane's cursor, from 1, and whether it is shown."""
         out = self._tmux("display-message", "-p",

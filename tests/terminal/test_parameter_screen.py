@@ -1,7 +1,6 @@
 """The parameter tool's screen in a real terminal: rows, colours, keys that do nothing."""
 
 import os
-import re
 import shlex
 import shutil
 import tempfile
@@ -59,31 +58,11 @@ class ParameterScreen(unittest.TestCase):
         self.pane.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def visible(self):
-        """The pane's rows as runs of non-blank text with their foreground and background."""
-        rows, foreground, background = [], "", ""
-        # capture-pane -e sends a colour only where it changes, also across rows.
-        for row in self.pane.capture(colours=True).split("\n"):
-            runs = []
-            for part in re.split(r"(\x1b\[[0-9;]*m)", row):
-                if part.startswith("\x1b["):
-                    for code in part[2:-1].split(";"):
-                        if code in ("", "0"):
-                            foreground, background = "", ""
-                        elif code.startswith(("3", "9")):
-                            foreground = code
-                        elif code.startswith("4"):
-                            background = code
-                elif part.strip():
-                    runs.append((part.strip(), foreground, background))
-            rows.append(runs)
-        return rows
-
     def test_rows_and_colours(self):
         rows = self.pane.rows()
         self.assertEqual(rows[:21], [text for text, _ in ROWS])
         self.assertEqual(rows[21:], ["", "", "", ""])
-        coloured = self.visible()
+        coloured = self.pane.coloured_rows()
         for number, (text, colour) in enumerate(ROWS, start=1):
             with self.subTest(row=number):
                 # Every non-blank character of the row is in the row's colour, on black.
@@ -94,7 +73,7 @@ class ParameterScreen(unittest.TestCase):
         self.assertEqual(self.pane.cursor(), (22, 1, False))
 
     def test_keys_outside_the_table_change_nothing_and_q_opens_an_entry(self):
-        before = self.visible()
+        before = self.pane.coloured_rows()
         for key in ["Q", "F1", "Left", "Space", "S", "Home"]:
             self.pane.send_keys(key)
         # Keys are taken in order: once 'x' has shown COM 2, the keys before it are done; 'z'
@@ -103,7 +82,7 @@ class ParameterScreen(unittest.TestCase):
         self.pane.wait_for_text("Порт: COM 2")
         self.pane.send_keys("z")
         self.pane.wait_for_text("Порт: COM 1")
-        self.assertEqual(self.visible(), before)
+        self.assertEqual(self.pane.coloured_rows(), before)
         self.assertFalse(self.pane.ended())
 
         self.pane.send_keys("q")
