@@ -91,11 +91,13 @@ class ProgramRun:
     def files(self):
         return sorted(os.listdir(self.folder))
 
-    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None):
+    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None, env=None):
+        """Runs the program with `keys` as its input; `env` adds to or replaces the ports."""
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "TICK_COM1": self.com1.path,
             "TICK_COM2": self.com2.path,
+            **(env or {}),
         }
         done = subprocess.run(
             command or [self.program],
@@ -119,3 +121,28 @@ class ProgramRun:
 def settings_file(values, line_end=b"\r\n"):
     """A settings file of number texts, one per line."""
     return b"".join(v.encode("ascii") + line_end for v in values)
+
+
+def loader_settings(name="LOGO", port="1", pause="0", offset="0"):
+    """A TICKGFX.INI: the bitmap name (text, or code page 866 bytes) in quotes, then three numbers."""
+    if isinstance(name, str):
+        name = name.encode("cp866")
+    return b'"' + name + b'"\r\n' + settings_file([port, pause, offset])
+
+
+def graphics_frame(address, bitmap_byte):
+    """The frame that carries one bitmap row: 0, address high, address low, inverted byte."""
+    return bytes([0, address // 256, address % 256, bitmap_byte ^ 0xFF])
+
+
+def output_lines(done):
+    """Redirected standard output as text lines: code page 866, each line ended by CR LF."""
+    return done.stdout.decode("cp866").split("\r\n")
+
+
+def progress_rows(done):
+    """The row indexes that the loader's progress lines showed, in order."""
+    return [int(line[len(PROGRESS):]) for line in output_lines(done) if line.startswith(PROGRESS)]
+
+
+PROGRESS = "Загружается байт:"
