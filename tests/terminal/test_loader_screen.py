@@ -92,13 +92,15 @@ class LoaderScreen(unittest.TestCase):
         first = self.progress()
         self.assertEqual(self.pane.rows()[1:], [""] * 24)
         self.assertTrue(all(fg == "97" for _, fg, _ in self.pane.coloured_rows()[0]))
+        # A key typed during the run waits for the menu.
+        self.pane.send_keys("2")
         time.sleep(0.5)
         second = self.progress()
         self.assertGreater(second, first)
-        # The run ends by itself and the menu comes back.
-        self.pane.wait_for_text(HELP_END, deadline=60)
+        # The run ends by itself, the menu comes back and takes the key.
+        self.pane.wait_for_text("Порт: COM 2", deadline=60)
         self.assertEqual(self.pane.rows()[:15], [text for text, _ in ROWS[:4]] +
-                         ["Порт: COM 1", "Файл: LOGO.BMP", "Смещение:  0",
+                         ["Порт: COM 2", "Файл: LOGO.BMP", "Смещение:  0",
                           "Скорость загрузки: 10"] + [text for text, _ in ROWS[8:]])
         self.assertEqual(self.port.received(),
                          b"".join(graphics_frame(n, row) for n, row in enumerate(rows)))

@@ -71,12 +71,12 @@ class RowStreaming(unittest.TestCase):
                 before = len(self.run_.com1.received())
                 done, com1, _ = self.load(data, pause="-1", timeout=300)
                 self.assertEqual(done.returncode, 0, done.stdout[-300:])
-                received = com1[before:]
-                self.assertEqual(len(received), 4 * 65536)
                 length = len(data)
-                for row in (0, 1, 255, 256, 65535):
-                    self.assertEqual(received[4 * row:4 * row + 4],
-                                     graphics_frame(row, data[length - 4 * row - 4]), row)
+                expected = b"".join(graphics_frame(row, data[length - 4 * row - 4])
+                                    for row in range(65536))
+                # Compared by length first, so that a failure does not print a megabyte.
+                self.assertEqual(len(com1) - before, len(expected))
+                self.assertTrue(com1[before:] == expected)
                 rows = progress_rows(done)
                 self.assertEqual(len(rows), 65536)
                 self.assertEqual(rows[-1], 65535)
