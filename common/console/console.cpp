@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/numtext/number_text.h"
 
 namespace tick {
