@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/text/codepage.h"
 #include "common/numtext/number_text.h"
+#include "common/text/codepage.h"
 
 namespace tick {
 

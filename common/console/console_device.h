@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/system/deadline.h"
+
 namespace tick {
 
 struct TerminalSize {
@@ -28,6 +30,11 @@ class ConsoleDevice {
     // the empty text on a time-out or when an end signal arrived; std::nullopt once
     // redirected input has ended.
     virtual std::optional<std::string> read_input(int timeout_ms) = 0;
+
+    // The same, waiting at most until `deadline`, to the microsecond where the device can.
+    virtual std::optional<std::string> read_input_until(const Deadline& deadline) {
+        return read_input(deadline.poll_timeout_ms());
+    }
 
     // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, or 0.
     virtual int pending_end_signal() const = 0;
