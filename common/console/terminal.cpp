@@ -159,6 +159,16 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
     }
 }
 
+void Terminal::sleep_until(const Deadline& deadline) {
+    while (end_signal == 0 && !deadline.passed()) {
+        pollfd wake{wake_pipe[0], POLLIN, 0};
+        const timespec left = deadline.poll_timeout();
+        const int ready = ::ppoll(&wake, wake_pipe[0] >= 0 ? 1 : 0,
+                                  deadline.bounded() ? &left : nullptr, nullptr);
+        if (ready > 0) drain_wake_pipe();  // a resize: the pause goes on
+    }
+}
+
 int Terminal::pending_end_signal() const {
     return end_signal;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -123,6 +124,31 @@ std::string find_case_variant(std::string_view name) {
     if (matches != 1) return {};
     const auto slash = name.find_last_of('/');
     return slash == std::string_view::npos ? found : std::string(name.substr(0, slash + 1)) + found;
+}
+
+std::string find_path_ignoring_case(std::string_view name) {
+    std::string path;
+    std::size_t at = 0;
+    if (!name.empty() && name.front() == '/') {
+        path = "/";
+        at = 1;
+    }
+    for (;;) {
+        const auto slash = std::min(name.find('/', at), name.size());
+        const std::string_view part = name.substr(at, slash - at);
+        std::string candidate = path + std::string(part);
+        struct stat status {};
+        if (!part.empty() && part != "." && part != ".." &&
+            ::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) {
+            if (std::string variant = find_case_variant(candidate); !variant.empty()) {
+                candidate = std::move(variant);
+            }
+        }
+        path = std::move(candidate);
+        if (slash == name.size()) return path;
+        path += '/';
+        at = slash + 1;
+    }
 }
 
 File open_for_reading(std::string_view name) {
