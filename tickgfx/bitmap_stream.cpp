@@ -28,22 +28,26 @@ class ProgressLine {
         move_cursor(console_, 1, 1);
         put_text(console_, label_);
         put_number(console_, static_cast<float>(n), true);
-        if (next_flush_.passed()) flush_now();
+        if (next_flush_.passed()) {
+            flush_now();
+        } else {
+            shown_late_ = true;
+        }
     }
 
-    // The pause after a frame, cut into pieces so that the line is sent in time.
+    // The pause after a frame; a line not sent yet is sent during it, when its time comes.
     void pause(std::uint32_t passes) {
         const auto end = Deadline::after(pause_length(passes));
-        for (;;) {
-            const bool flush_first = next_flush_.bounded() && next_flush_.left() < end.left();
-            wait_watching_for_break(console_, flush_first ? next_flush_ : end);
-            if (!flush_first) return;
+        if (shown_late_ && next_flush_.left() < end.left()) {
+            wait_watching_for_break(console_, next_flush_);
             flush_now();
         }
+        wait_watching_for_break(console_, end);
     }
 
     void flush_now() {
         flush(console_);
+        shown_late_ = false;
         next_flush_ = Deadline::after(progress_interval);
     }
 
@@ -51,6 +55,7 @@ class ProgressLine {
     Console& console_;
     std::string label_;
     Deadline next_flush_ = Deadline::after(Deadline::Clock::duration::zero());
+    bool shown_late_ = false;  // the line changed since it was last sent
 };
 
 }  // namespace

@@ -44,6 +44,8 @@ void wait_watching_for_break(Console& console, const Deadline& deadline) {
             check_end_signal(console);
             return;
         }
+        // Woken early by a window resize (or a key): the screen is repainted at once.
+        flush(console);
     }
 }
 
