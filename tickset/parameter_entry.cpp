@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/console/line_entry.h"
 
 namespace tick {

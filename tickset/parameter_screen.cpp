@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/console/console.h"
 #include "common/console/key_polling.h"
 #include "tickset/parameter_entry.h"

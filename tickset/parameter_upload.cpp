@@ -7,17 +7,6 @@
 
 namespace tick {
 
-namespace {
-
-// Only a port number of exactly 1 or 2 opens a port; any other leaves the link closed, and
-// its first frame then fails.
-void open_port_by_number(SerialLink& link, float port_number) {
-    if (port_number == 1.0F) link.open(1);
-    if (port_number == 2.0F) link.open(2);
-}
-
-}  // namespace
-
 void upload_parameters(Console& console, const ParameterSet& set) {
     clear_screen(console);
     SerialLink link;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/console/codepage.h"
 #include "common/numtext/number_text.h"
+#include "common/text/codepage.h"
 
 namespace tick {
 

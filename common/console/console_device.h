@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include "common/system/deadline.h"
 
 namespace tick {
 
@@ -28,6 +31,18 @@ class ConsoleDevice {
     // the empty text on a time-out or when an end signal arrived; std::nullopt once
     // redirected input has ended.
     virtual std::optional<std::string> read_input(int timeout_ms) = 0;
+
+    // The same, waiting at most until `deadline`, to the microsecond where the device can.
+    virtual std::optional<std::string> read_input_until(const Deadline& deadline) {
+        return read_input(deadline.poll_timeout_ms());
+    }
+
+    // Waits until `deadline` or an end signal, reading nothing: a pause while keys come from a
+    // file, which the pause must not eat.
+    virtual void sleep_until(const Deadline& deadline) {
+        if (deadline.bounded() && pending_end_signal() == 0)
+            std::this_thread::sleep_for(deadline.left());
+    }
 
     // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, or 0.
     virtual int pending_end_signal() const = 0;

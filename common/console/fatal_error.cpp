@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/errors/open_resources.h"
+#include "common/system/deadline.h"
 
 namespace tick {
 
@@ -12,12 +13,6 @@ namespace {
 // Long enough that a key pressed with the failing one is not taken as the answer.
 constexpr auto return_pause = std::chrono::milliseconds(500);
 
-int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<long long>(left.count(), 0));
-}
-
 }  // namespace
 
 void wait_to_return(Console& console) {
@@ -25,11 +20,9 @@ void wait_to_return(Console& console) {
     if (device.input_redirected() || device.output_redirected()) return;
     write_plain(console, "\r\nHit any key to return to system");
     // The pause: whatever is typed during it is waiting and is discarded with it.
-    const auto deadline = std::chrono::steady_clock::now() + return_pause;
-    while (device.pending_end_signal() == 0) {
-        const int left = milliseconds_until(deadline);
-        if (left == 0) break;
-        if (!device.read_input(left)) break;
+    const auto pause = Deadline::after(return_pause);
+    while (device.pending_end_signal() == 0 && !pause.passed()) {
+        if (!device.read_input_until(pause)) break;
     }
     while (device.pending_end_signal() == 0) {
         flush(console);  // a resize repaints while waiting

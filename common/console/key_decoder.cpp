@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
+#include "common/text/utf8.h"
 
 namespace tick {
 
@@ -361,36 +362,6 @@ DecodedKey decode_ss3(std::string_view input, bool settled, int extra_mods) {
         }
     }
     return taken(s.length);
-}
-
-// The length of a UTF-8 character from its first byte; 0 for a byte that cannot begin one.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// A UTF-8 character from `at` on: its length (0 when the bytes there cannot begin one),
-// whether all of it has come, and its code point.
-struct Utf8Char {
-    std::size_t length = 0;
-    bool complete = false;
-    char32_t code = 0;
-};
-
-Utf8Char read_utf8(std::string_view input, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(input[at]);
-    const auto length = utf8_length(lead);
-    if (length == 0) return {};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= input.size()) return {length, false, 0};
-        const auto c = static_cast<unsigned char>(input[at + i]);
-        if ((c & 0xC0) != 0x80) return {};  // not a continuation byte: the lead is alone
-        code = (code << 6) | (c & 0x3F);
-    }
-    return {length, true, code};
 }
 
 DecodedKey decode_character(std::string_view input, bool settled) {

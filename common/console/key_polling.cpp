@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "common/errors/program_end.h"
+#include "common/system/deadline.h"
 
 namespace tick {
 
@@ -87,9 +88,8 @@ void wait_for_input(Console& console, int timeout_ms) {
     if (!keys.waiting.empty()) {
         if (console.device.input_redirected() || decode_key(keys.waiting, false).complete) return;
         // Only the Esc wait (or the rest of a sequence) is pending: wait no longer than it.
-        const auto since =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - keys.last_arrival);
-        const int left = std::max(0, esc_wait_ms - static_cast<int>(since.count()));
+        const Deadline esc_over(keys.last_arrival + std::chrono::milliseconds(esc_wait_ms));
+        const int left = esc_over.poll_timeout_ms();
         wait = wait < 0 ? left : std::min(wait, left);
     }
     take_input(console, console.device.read_input(wait));

@@ -1,8 +1,8 @@
 #include "common/console/line_entry.h"
 
+#include "common/console/break_key.h"
 #include "common/console/key_polling.h"
 #include "common/console/line_editor.h"
-#include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
 #include "common/numtext/number_text.h"
 
@@ -23,13 +23,9 @@ bool only_blanks(std::string_view rest) {
 [[noreturn]] void break_entry(Console& console, LineEditor& editor, ShownLine& shown) {
     editor.cursor = editor.line.size();
     show_line(console.screen, editor, shown);
-    discard_waiting_keys(console);
-    set_cursor_shape(console, CursorShape::hidden);
     // Redirected output got no echo while editing; the typed text goes before the report.
     if (console.device.output_redirected()) write_characters(console, editor.line);
-    write_characters(console, "*Break*");
-    flush(console);
-    throw BreakEnd{};
+    end_with_break(console);
 }
 
 // One line from the keyboard, edited on the screen from the cursor on.

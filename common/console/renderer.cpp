@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
+#include "common/text/utf8.h"
 
 namespace tick {
 

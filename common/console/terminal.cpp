@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+
+#include "common/system/retry.h"
 
 namespace tick {
 
@@ -63,12 +64,6 @@ void drain_wake_pipe() {
     }
 }
 
-int remaining_ms(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 }  // namespace
 
 Terminal::Terminal()
@@ -91,8 +86,7 @@ Terminal::Terminal()
         raw.c_cc[VTIME] = 0;
         restore_modes = saved_modes_;
         restore_fd = mode_fd_;
-        while (::tcsetattr(mode_fd_, TCSADRAIN, &raw) != 0 && errno == EINTR) {
-        }
+        retry_interrupted([&] { return ::tcsetattr(mode_fd_, TCSADRAIN, &raw); });
     } else {
         mode_fd_ = -1;
     }
@@ -107,8 +101,7 @@ Terminal::Terminal()
 
 Terminal::~Terminal() {
     if (mode_fd_ >= 0) {
-        while (::tcsetattr(mode_fd_, TCSADRAIN, &saved_modes_) != 0 && errno == EINTR) {
-        }
+        retry_interrupted([&] { return ::tcsetattr(mode_fd_, TCSADRAIN, &saved_modes_); });
     }
     restore_fd = -1;
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
@@ -135,14 +128,17 @@ void Terminal::write(std::string_view bytes) {
 }
 
 std::optional<std::string> Terminal::read_input(int timeout_ms) {
+    return read_input_until(Deadline::after_ms(timeout_ms));
+}
+
+std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
     if (input_ended_) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
         if (end_signal != 0) return std::string();
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        const int wait = timeout_ms < 0 ? -1 : remaining_ms(deadline);
-        const int ready = ::poll(fds, wake_pipe[0] >= 0 ? 2 : 1, wait);
+        const timespec left = deadline.poll_timeout();
+        const int ready =
+            ::ppoll(fds, wake_pipe[0] >= 0 ? 2 : 1, deadline.bounded() ? &left : nullptr, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return std::string();
         if (fds[1].revents != 0) {
@@ -160,6 +156,16 @@ std::optional<std::string> Terminal::read_input(int timeout_ms) {
             return std::nullopt;
         }
         return std::string(bytes, static_cast<std::size_t>(n));
+    }
+}
+
+void Terminal::sleep_until(const Deadline& deadline) {
+    while (end_signal == 0 && !deadline.passed()) {
+        pollfd wake{wake_pipe[0], POLLIN, 0};
+        const timespec left = deadline.poll_timeout();
+        const int ready = ::ppoll(&wake, wake_pipe[0] >= 0 ? 1 : 0,
+                                  deadline.bounded() ? &left : nullptr, nullptr);
+        if (ready > 0) drain_wake_pipe();  // a resize: the pause goes on
     }
 }
 

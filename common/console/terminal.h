@@ -27,6 +27,8 @@ class Terminal : public ConsoleDevice {
     bool output_redirected() const override { return output_redirected_; }
     void write(std::string_view bytes) override;
     std::optional<std::string> read_input(int timeout_ms) override;
+    std::optional<std::string> read_input_until(const Deadline& deadline) override;
+    void sleep_until(const Deadline& deadline) override;
     int pending_end_signal() const override;
     bool take_resize() override;
     TerminalSize terminal_size() const override;

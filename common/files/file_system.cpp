@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
 
 #include "common/errors/run_time_error.h"
 #include "common/files/name_case.h"
+#include "common/system/retry.h"
 
 namespace tick {
 
@@ -124,21 +126,41 @@ std::string find_case_variant(std::string_view name) {
     return slash == std::string_view::npos ? found : std::string(name.substr(0, slash + 1)) + found;
 }
 
+std::string find_path_ignoring_case(std::string_view name) {
+    std::string path;
+    std::size_t at = 0;
+    if (!name.empty() && name.front() == '/') {
+        path = "/";
+        at = 1;
+    }
+    for (;;) {
+        const auto slash = std::min(name.find('/', at), name.size());
+        const std::string_view part = name.substr(at, slash - at);
+        std::string candidate = path + std::string(part);
+        struct stat status {};
+        if (!part.empty() && part != "." && part != ".." &&
+            ::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) {
+            if (std::string variant = find_case_variant(candidate); !variant.empty()) {
+                candidate = std::move(variant);
+            }
+        }
+        path = std::move(candidate);
+        if (slash == name.size()) return path;
+        path += '/';
+        at = slash + 1;
+    }
+}
+
 File open_for_reading(std::string_view name) {
     std::string path(name);
     // O_NONBLOCK keeps a FIFO without a writer from holding the program at the open.
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path.c_str(), flags);
-    } while (descriptor < 0 && errno == EINTR);
+    int descriptor = retry_interrupted([&] { return ::open(path.c_str(), flags); });
     if (descriptor < 0 && errno == ENOENT && folder_exists(name)) {
         const std::string variant = find_case_variant(name);
         if (variant.empty()) raise_error(error::file_not_found);
         path = variant;
-        do {
-            descriptor = ::open(path.c_str(), flags);
-        } while (descriptor < 0 && errno == EINTR);
+        descriptor = retry_interrupted([&] { return ::open(path.c_str(), flags); });
     }
     if (descriptor < 0) raise_file_error(errno, FileUse::reading, path);
     File file(descriptor, path);
@@ -154,23 +176,21 @@ File open_for_reading(std::string_view name) {
 }
 
 std::size_t read_some(const File& file, std::span<char> into) {
-    for (;;) {
-        const ssize_t count = ::read(file.descriptor(), into.data(), into.size());
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) raise_file_error(errno, FileUse::reading);
-    }
+    const ssize_t count =
+        retry_interrupted([&] { return ::read(file.descriptor(), into.data(), into.size()); });
+    if (count < 0) raise_file_error(errno, FileUse::reading);
+    return static_cast<std::size_t>(count);
 }
 
 std::size_t read_at(const File& file, std::uint64_t offset, std::span<char> into) {
     std::size_t done = 0;
     while (done < into.size()) {
-        const ssize_t count = ::pread(file.descriptor(), into.data() + done, into.size() - done,
-                                      static_cast<off_t>(offset + done));
+        const ssize_t count = retry_interrupted([&] {
+            return ::pread(file.descriptor(), into.data() + done, into.size() - done,
+                           static_cast<off_t>(offset + done));
+        });
         if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            raise_file_error(errno, FileUse::reading);
-        }
+        if (count < 0) raise_file_error(errno, FileUse::reading);
         done += static_cast<std::size_t>(count);
     }
     return done;
@@ -184,11 +204,9 @@ std::uint64_t file_size(const File& file) {
 
 void write_all(const File& file, std::span<const char> bytes) {
     while (!bytes.empty()) {
-        const ssize_t count = ::write(file.descriptor(), bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            raise_file_error(errno, FileUse::writing);
-        }
+        const ssize_t count = retry_interrupted(
+            [&] { return ::write(file.descriptor(), bytes.data(), bytes.size()); });
+        if (count < 0) raise_file_error(errno, FileUse::writing);
         // A write that takes nothing has found the disk full.
         if (count == 0) raise_error(error::disk_full);
         bytes = bytes.subspan(static_cast<std::size_t>(count));
@@ -196,8 +214,8 @@ void write_all(const File& file, std::span<const char> bytes) {
 }
 
 void sync_file(const File& file) {
-    while (::fsync(file.descriptor()) != 0) {
-        if (errno != EINTR) raise_file_error(errno, FileUse::writing);
+    if (retry_interrupted([&] { return ::fsync(file.descriptor()); }) != 0) {
+        raise_file_error(errno, FileUse::writing);
     }
 }
 

@@ -57,6 +57,10 @@ bool folder_exists(std::string_view name);
 // name's folder part; empty when there is none or more than one.
 std::string find_case_variant(std::string_view name);
 
+// The name with each of its folders, and the entry itself, replaced by its one case variant
+// where the exact one is missing; a part without a variant is kept as it is.
+std::string find_path_ignoring_case(std::string_view name);
+
 // Opens an existing regular file for reading. When the exact name is missing, its one case
 // variant is opened. A folder, a FIFO or a device is refused without waiting on it.
 File open_for_reading(std::string_view name);

@@ -8,26 +8,17 @@
 #include <cerrno>
 
 #include "common/errors/run_time_error.h"
+#include "common/system/retry.h"
 
 namespace tick {
 
 namespace {
 
-// Repeats a system call that an arriving signal interrupted.
-template <typename Call>
-int retry(Call call) {
-    int result = 0;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 // Raises (TIOCMBIS) or drops (TIOCMBIC) DTR and RTS. Devices without modem lines (ptys)
 // refuse the request, which loses nothing there, so only another failure is one.
 bool set_modem_lines(int fd, unsigned long request) noexcept {
     int lines = TIOCM_DTR | TIOCM_RTS;
-    if (retry([&] { return ::ioctl(fd, request, &lines); }) == 0) return true;
+    if (retry_interrupted([&] { return ::ioctl(fd, request, &lines); }) == 0) return true;
     return errno == ENOTTY || errno == EINVAL;
 }
 
@@ -51,9 +42,9 @@ bool set_controller_line(int fd, const termios& found) noexcept {
     line.c_iflag &= ~(IXON | IXOFF | IXANY);  // no XON/XOFF: 17 and 19 are frame bytes
     line.c_cc[VMIN] = 1;                      // the link never reads; nothing depends on these
     line.c_cc[VTIME] = 0;
-    if (retry([&] { return ::tcsetattr(fd, TCSANOW, &line); }) != 0) return false;
+    if (retry_interrupted([&] { return ::tcsetattr(fd, TCSANOW, &line); }) != 0) return false;
     // Whatever the controller sent before the port was ours is not part of this action.
-    if (retry([&] { return ::tcflush(fd, TCIFLUSH); }) != 0) return false;
+    if (retry_interrupted([&] { return ::tcflush(fd, TCIFLUSH); }) != 0) return false;
     // The line is ready: DTR and RTS stay raised while the link is open.
     return set_modem_lines(fd, TIOCMBIS);
 }
@@ -61,9 +52,10 @@ bool set_controller_line(int fd, const termios& found) noexcept {
 // Undoes set_controller_line. False when the queued bytes could not be drained.
 bool restore_line(int fd, const termios& found) noexcept {
     // Every accepted byte leaves the wire before the lines drop.
-    const bool drained = retry([&] { return ::tcdrain(fd); }) == 0;
+    const bool drained = retry_interrupted([&] { return ::tcdrain(fd); }) == 0;
     set_modem_lines(fd, TIOCMBIC);  // the controller sees the port released
-    retry([&] { return ::tcsetattr(fd, TCSANOW, &found); });  // the next user finds it as we did
+    retry_interrupted(
+        [&] { return ::tcsetattr(fd, TCSANOW, &found); });  // the next user finds it as we did
     return drained;
 }
 
@@ -86,24 +78,25 @@ struct PartlyOpen {
 SerialDevice::SerialDevice(const std::string& path) {
     PartlyOpen opening;
     // O_NONBLOCK: a port without carrier must not hold open() until DCD rises.
-    opening.fd =
-        retry([&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    opening.fd = retry_interrupted(
+        [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (opening.fd < 0) raise_error(error::device_unavailable);
     if (::isatty(opening.fd) == 0) raise_error(error::device_unavailable);
     // Another program holding the port would interleave its bytes with our frames.
-    if (retry([&] { return ::flock(opening.fd, LOCK_EX | LOCK_NB); }) != 0) {
+    if (retry_interrupted([&] { return ::flock(opening.fd, LOCK_EX | LOCK_NB); }) != 0) {
         raise_error(error::device_unavailable);
     }
-    if (retry([&] { return ::ioctl(opening.fd, TIOCEXCL); }) != 0) {
+    if (retry_interrupted([&] { return ::ioctl(opening.fd, TIOCEXCL); }) != 0) {
         raise_error(error::device_unavailable);
     }
     opening.exclusive = true;
     // From here writes wait for room in the driver's queue instead of failing.
-    const int flags = retry([&] { return ::fcntl(opening.fd, F_GETFL); });
-    if (flags < 0 || retry([&] { return ::fcntl(opening.fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0) {
+    const int flags = retry_interrupted([&] { return ::fcntl(opening.fd, F_GETFL); });
+    if (flags < 0 ||
+        retry_interrupted([&] { return ::fcntl(opening.fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0) {
         raise_error(error::device_unavailable);
     }
-    if (retry([&] { return ::tcgetattr(opening.fd, &found_); }) != 0) {
+    if (retry_interrupted([&] { return ::tcgetattr(opening.fd, &found_); }) != 0) {
         raise_error(error::device_unavailable);
     }
     opening.found = &found_;
@@ -118,11 +111,9 @@ SerialDevice::~SerialDevice() {
 
 void SerialDevice::write_all(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const auto written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            raise_error(error::device_io_error);
-        }
+        const auto written =
+            retry_interrupted([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+        if (written < 0) raise_error(error::device_io_error);
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
 }

@@ -79,4 +79,9 @@ void SerialLink::close() {
     if (!drained) raise_error(error::device_io_error);
 }
 
+void open_port_by_number(SerialLink& link, float port_number) {
+    if (port_number == 1.0F) link.open(1);
+    if (port_number == 2.0F) link.open(2);
+}
+
 }  // namespace tick

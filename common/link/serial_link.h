@@ -40,4 +40,8 @@ class SerialLink final : public FrameSink {
     int uncaught_at_open_ = 0;
 };
 
+// Opens the link on port 1 or 2 when the port number is exactly 1 or 2; any other number leaves
+// it closed, and the first frame then fails with "Bad file name or number".
+void open_port_by_number(SerialLink& link, float port_number);
+
 }  // namespace tick

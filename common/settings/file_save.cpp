@@ -10,6 +10,7 @@
 #include <random>
 
 #include "common/errors/run_time_error.h"
+#include "common/system/retry.h"
 
 namespace tick {
 
@@ -68,11 +69,7 @@ std::string temporary_name_for(const std::string& target, std::mt19937_64& rando
 }
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path, flags, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    return retry_interrupted([&] { return ::open(path, flags, mode); });
 }
 
 }  // namespace
@@ -175,10 +172,9 @@ void FileSave::finish() {
     const int descriptor = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     const File folder_file(descriptor, folder);
-    while (::fsync(descriptor) != 0) {
-        // Some file systems cannot sync a folder; the rename stands there as it is.
-        if (errno == EINVAL) break;
-        if (errno != EINTR) raise_file_error(errno, FileUse::writing);
+    // Some file systems cannot sync a folder (EINVAL); the rename stands there as it is.
+    if (retry_interrupted([&] { return ::fsync(descriptor); }) != 0 && errno != EINVAL) {
+        raise_file_error(errno, FileUse::writing);
     }
 }
 

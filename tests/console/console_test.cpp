@@ -5,7 +5,7 @@
 #include <deque>
 #include <limits>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/console/fatal_error.h"
 #include "common/console/run_program.h"
 #include "common/errors/program_end.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "tests/console/terminal_replay.h"
 
 namespace tick {

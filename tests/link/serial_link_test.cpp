@@ -169,6 +169,26 @@ TEST_F(LinkOnPty, PortTwoIsItsOwnDevice) {
     EXPECT_EQ(com1.rest_of_wire(), Bytes{});
 }
 
+TEST_F(LinkOnPty, OnlyPortNumbersOfExactlyOneOrTwoOpenAPort) {
+    Pty com2;
+    ASSERT_GE(com2.slave, 0);
+    ::setenv("TICK_COM2", com2.path.c_str(), 1);
+    for (const float number : {0.0F, 3.0F, 1.5F, 0.99999994F, -1.0F, 2.0000002F}) {
+        SerialLink link;
+        open_port_by_number(link, number);
+        EXPECT_FALSE(link.is_open()) << number;
+    }
+    for (const float number : {1.0F, 2.0F}) {
+        SerialLink link;
+        open_port_by_number(link, number);
+        ASSERT_TRUE(link.is_open()) << number;
+        link.send_byte(static_cast<int>(number));
+        link.close();
+    }
+    EXPECT_EQ(com1.rest_of_wire(), Bytes{1});
+    EXPECT_EQ(com2.rest_of_wire(), Bytes{2});
+}
+
 TEST_F(LinkOnPty, DevicePathFromEnvironment) {
     EXPECT_EQ(serial_device_path(1), com1.path);
     EXPECT_EQ(serial_device_path(2), "/dev/ttyS1");

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/console/console.h"
 #include "common/console/run_program.h"
 #include "common/console/terminal.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 #include "common/console/console.h"
 #include "tests/console/screen_text.h"
 #include "tickset/parameter_screen.h"

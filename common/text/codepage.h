@@ -14,14 +14,15 @@ char32_t glyph_of(unsigned char byte);
 // The byte of a typed character: only the bytes 32-126 and 128-255; anything else has none.
 std::optional<unsigned char> cp866_of(char32_t character);
 
-// Appends the UTF-8 form of one character.
-void append_utf8(std::string& out, char32_t character);
-
 // Every byte as its glyph, in UTF-8.
 std::string utf8_from_cp866(std::string_view text);
 
 // UTF-8 (the programs' own texts in the source) as code page 866 bytes. ASCII stays as it is;
 // a character without a byte, or a broken sequence, becomes '?'.
 std::string cp866_from_utf8(std::string_view text);
+
+// The character a byte stands for in a name or a text: the code page's letter, and below 128
+// the byte itself (no pictures for control codes).
+char32_t letter_of(unsigned char byte);
 
 }  // namespace tick

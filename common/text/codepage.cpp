@@ -1,6 +1,8 @@
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 
 #include <array>
+
+#include "common/text/utf8.h"
 
 namespace tick {
 
@@ -27,41 +29,6 @@ constexpr std::array<char32_t, 128> high_glyphs = {
 
 constexpr char32_t house = U'⌂';  // byte 127
 
-// Decodes one UTF-8 character from the front of `text`; nullopt for a broken sequence.
-// Always consumes at least one byte.
-std::optional<char32_t> next_character(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 1;
-    char32_t value = lead;
-    if (lead >= 0xF0 && lead < 0xF8) {
-        length = 4;
-        value = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0x80) {
-        text.remove_prefix(1);
-        return std::nullopt;
-    }
-    if (lead >= 0xF8 || text.size() < length) {
-        text.remove_prefix(1);
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(i);
-            return std::nullopt;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    text.remove_prefix(length);
-    return value;
-}
-
 }  // namespace
 
 char32_t glyph_of(unsigned char byte) {
@@ -79,24 +46,6 @@ std::optional<unsigned char> cp866_of(char32_t character) {
     return std::nullopt;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf8_from_cp866(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
@@ -107,16 +56,26 @@ std::string utf8_from_cp866(std::string_view text) {
 std::string cp866_from_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    while (!text.empty()) {
-        const auto character = next_character(text);
-        if (character && *character < 0x80) {
-            out += static_cast<char>(*character);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto character = read_utf8(text, at);
+        if (!character.complete) {
+            out += '?';
+            ++at;
             continue;
         }
-        const auto byte = character ? cp866_of(*character) : std::nullopt;
+        at += character.length;
+        if (character.code < 0x80) {
+            out += static_cast<char>(character.code);
+            continue;
+        }
+        const auto byte = cp866_of(character.code);
         out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;
+}
+
+char32_t letter_of(unsigned char byte) {
+    return byte < 128 ? byte : high_glyphs[byte - 128];
 }
 
 }  // namespace tick

@@ -1,4 +1,4 @@
-#include "common/console/codepage.h"
+#include "common/text/codepage.h"
 
 #include <gtest/gtest.h>
 

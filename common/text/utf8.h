@@ -1,0 +1,24 @@
+#pragma once
+// UTF-8, the terminal's and the file system's encoding: one decoder and one encoder for the
+// whole program.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+// A UTF-8 character from `at` on: its length (0 when the byte there cannot begin one or its
+// next byte is no continuation), whether all of it has come, and its code point.
+struct Utf8Char {
+    std::size_t length = 0;
+    bool complete = false;
+    char32_t code = 0;
+};
+
+Utf8Char read_utf8(std::string_view input, std::size_t at);
+
+// Appends the UTF-8 form of one character.
+void append_utf8(std::string& out, char32_t character);
+
+}  // namespace tick

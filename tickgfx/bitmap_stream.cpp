@@ -1,0 +1,102 @@
+#include "tickgfx/bitmap_stream.h"
+
+#include <chrono>
+
+#include "common/console/break_key.h"
+#include "common/console/console.h"
+#include "common/files/any_access_file.h"
+#include "common/link/serial_link.h"
+#include "common/system/deadline.h"
+#include "common/text/codepage.h"
+#include "common/text/file_name.h"
+#include "tickgfx/bitmap_pause.h"
+
+namespace tick {
+
+namespace {
+
+// The progress line reaches the terminal at least this often while the rows go out.
+constexpr auto progress_interval = std::chrono::milliseconds(100);
+
+// The progress line of a run and when it is next sent to the terminal.
+class ProgressLine {
+  public:
+    explicit ProgressLine(Console& console)
+        : console_(console), label_(cp866_from_utf8("Загружается байт:")) {}
+
+    void show(int n) {
+        move_cursor(console_, 1, 1);
+        put_text(console_, label_);
+        put_number(console_, static_cast<float>(n), true);
+        if (next_flush_.passed()) {
+            flush_now();
+        } else {
+            shown_late_ = true;
+        }
+    }
+
+    // The pause after a frame; a line not sent yet is sent during it, when its time comes.
+    void pause(std::uint32_t passes) {
+        const auto end = Deadline::after(pause_length(passes));
+        if (shown_late_ && next_flush_.left() < end.left()) {
+            wait_watching_for_break(console_, next_flush_);
+            flush_now();
+        }
+        wait_watching_for_break(console_, end);
+    }
+
+    void flush_now() {
+        flush(console_);
+        shown_late_ = false;
+        next_flush_ = Deadline::after(progress_interval);
+    }
+
+  private:
+    Console& console_;
+    std::string label_;
+    Deadline next_flush_ = Deadline::after(Deadline::Clock::duration::zero());
+    bool shown_late_ = false;  // the line changed since it was last sent
+};
+
+}  // namespace
+
+float row_position(float length, int n) {
+    return length - static_cast<float>(4 * n + 3);
+}
+
+int stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
+                const RowSteps& steps) {
+    // Taken once; files past 2^24 bytes lose their exact length here, as the row count only
+    // needs the last 256 KB.
+    const auto length = static_cast<float>(file_size(bitmap));
+    int n = 0;
+    for (; n < most_rows; ++n) {
+        const float position = row_position(length, n);
+        if (position < first_row_position) break;
+        // A row beyond the file's end can only come of a length rounded up; it reads as 0.
+        const auto offset = static_cast<std::uint64_t>(position) - 1;
+        const int byte = read_byte_at(bitmap, offset).value_or(0);
+        steps.show_progress(n);
+        // The address is summed exactly: an offset of 0.5 gives N + 0.5, rounded per row.
+        send_graphics_frame(link, static_cast<double>(settings.load_offset) + n, byte);
+        steps.pause();
+    }
+    return n;
+}
+
+void load_bitmap(Console& console, const LoaderSettings& settings) {
+    clear_screen(console);
+    // Opened before the port: a missing bitmap ends the run before anything reaches the line.
+    File bitmap = open_with_any_access(file_system_name(settings.file_name + ".bmp"));
+    SerialLink link;
+    open_port_by_number(link, settings.port_number);
+    const std::uint32_t passes = pause_passes(settings.pause_factor);
+    ProgressLine progress(console);
+    stream_rows(bitmap, link, settings,
+                {[&](int n) { progress.show(n); }, [&] { progress.pause(passes); }});
+    progress.flush_now();
+    bitmap.close(FileUse::reading);
+    link.close();
+}
+
+}  // namespace tick

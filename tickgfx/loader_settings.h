@@ -1,0 +1,24 @@
+#pragma once
+// The graphics loader's one record: the bitmap's name and the three numbers of a run, kept in
+// TICKGFX.INI between runs.
+
+#include <string>
+
+namespace tick {
+
+struct LoaderSettings {
+    std::string file_name;  // code page 866, without ".bmp"; may hold folders and be empty
+    float port_number = 0.0F;
+    float pause_factor = 0.0F;  // about a millisecond of pause after each row per unit
+    float load_offset = 0.0F;   // the graphics address of the bitmap's top row
+};
+
+inline constexpr const char* loader_file_name = "TICKGFX.INI";
+
+// Reads the four settings from TICKGFX.INI, as they are; raises when it cannot.
+LoaderSettings load_loader_settings();
+
+// Writes the four settings to TICKGFX.INI and ends the program normally.
+[[noreturn]] void save_loader_settings_and_end(const LoaderSettings& settings);
+
+}  // namespace tick
