@@ -1,13 +1,17 @@
 """tickgfx bitmap runs with redirected keys: which bytes of the file go to which address."""
 
+import os
+import signal
+import subprocess
 import time
 import unittest
 
 from bmp_file import bmp_file
-from program_harness import (ProgramRun, graphics_frame, loader_settings, output_lines,
-                             progress_rows)
+from program_harness import (PROGRESS, ProgramRun, graphics_frame, loader_settings,
+                             output_lines, progress_rows)
 
 ENTER = b"\r"
+ESC = b"\x1b"
 
 
 def numbered_file(length):
@@ -134,6 +138,40 @@ class RowStreaming(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         self.assertEqual(len(com1), 4)
         self.assertGreaterEqual(elapsed, 2 ** 24 / 1e6)
+
+    def test_redirected_keys_are_not_read_during_a_run(self):
+        # A byte 3 is no break here: it waits for the menu, which ignores it like any other.
+        done, com1, com2 = self.load(numbered_file(62 + 4 * 20), keys=ENTER + b"\x032" + ESC)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(len(com1), 4 * 20)
+        self.assertEqual(self.run_.read("TICKGFX.INI"), loader_settings("PIC", "2", "0", "0"))
+
+    def test_an_end_signal_during_a_run_ends_it_between_frames(self):
+        data = numbered_file(62 + 4 * 1000)
+        settings = loader_settings("PIC", "1", "10", "0")
+        self.run_.write("TICKGFX.INI", settings)
+        self.run_.write("PIC.bmp", data)
+        program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
+                                   env={"TICK_COM1": self.run_.com1.path},
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   start_new_session=True)
+        program.stdin.write(ENTER)
+        program.stdin.flush()
+        shown = b""
+        while (PROGRESS + " 5 ").encode("cp866") not in shown:
+            chunk = os.read(program.stdout.fileno(), 4096)
+            self.assertTrue(chunk, "the run did not start")
+            shown += chunk
+        program.send_signal(signal.SIGTERM)
+        program.communicate(timeout=20)
+        self.assertEqual(program.returncode, 128 + signal.SIGTERM)
+        received = self.run_.com1.received()
+        self.assertEqual(len(received) % 4, 0, "a frame was cut")
+        self.assertGreater(len(received), 0)
+        self.assertLess(len(received), 4 * 1000)
+        self.assertEqual(received, b"".join(graphics_frame(n, data[len(data) - 4 * n - 4])
+                                            for n in range(len(received) // 4)))
+        self.assertEqual(self.run_.read("TICKGFX.INI"), settings)
 
 
 if __name__ == "__main__":
