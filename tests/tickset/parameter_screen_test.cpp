@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/text/codepage.h"
 #include "common/console/console.h"
+#include "common/text/codepage.h"
 #include "tests/console/screen_text.h"
 #include "tickset/parameter_screen.h"
 
