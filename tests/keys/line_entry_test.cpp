@@ -10,11 +10,14 @@
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
 #include "tests/keys/fake_device.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
 using namespace std::string_literals;
+using test::end_status_of;
+using test::error_of;
 using testing::FakeDevice;
 using testing::ScriptEnded;
 
@@ -228,23 +231,13 @@ TEST(LineEntry, RedirectedInputTakesWholeLines) {
               "a\x08"
               "b\x03");  // no editing, no break
     EXPECT_EQ(enter_text(e.console, "T:"), std::string(255, 'L'));
-    try {
-        enter_number(e.console, "N:");
-        ADD_FAILURE() << "no end of input";
-    } catch (const RunTimeError& failure) {
-        EXPECT_EQ(failure.number(), error::input_past_end);
-    }
+    EXPECT_EQ(error_of([&] { enter_number(e.console, "N:"); }), error::input_past_end);
 }
 
 TEST(LineEntry, RedirectedInputEndingInsideALine) {
     Entry e{"12"};
     e.device.redirected_input = true;
-    try {
-        enter_number(e.console, "N:");
-        ADD_FAILURE() << "no end of input";
-    } catch (const RunTimeError& failure) {
-        EXPECT_EQ(failure.number(), error::input_past_end);
-    }
+    EXPECT_EQ(error_of([&] { enter_number(e.console, "N:"); }), error::input_past_end);
 }
 
 TEST(PollKey, ReturnsAtOnceAndKeepsTheOrderTyped) {
@@ -275,26 +268,16 @@ TEST(PollKey, RedirectedBytesAndTheirEnd) {
     std::string keys;
     for (int i = 0; i < 4; ++i) keys += poll_key(e.console);
     EXPECT_EQ(keys, "a\x1b[A");
-    try {
-        poll_key(e.console);
-        ADD_FAILURE() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_EQ(end_status_of([&] { poll_key(e.console); }), 0);
 }
 
 TEST(PollKey, EndSignalEndsAWaitingLoop) {
     Entry e{};
     e.device.end_signal = 15;
-    try {
-        for (;;) {
-            if (!poll_key(e.console).empty()) break;
-            wait_for_input(e.console);
-        }
-        ADD_FAILURE() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 128 + 15);
-    }
+    const auto waiting_loop = [&] {
+        while (poll_key(e.console).empty()) wait_for_input(e.console);
+    };
+    EXPECT_EQ(end_status_of(waiting_loop), 128 + 15);
 }
 
 TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
@@ -302,7 +285,7 @@ TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
     for (const bool entry : {false, true}) {
         Entry e{"a\x1b"};
         e.device.hung_up = true;
-        try {
+        const int status = end_status_of([&] {
             if (entry) {
                 enter_text(e.console, "T:");
             } else {
@@ -311,10 +294,8 @@ TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
                     wait_for_input(e.console);
                 }
             }
-            ADD_FAILURE() << "no end";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, 128 + SIGHUP);
-        }
+        });
+        EXPECT_EQ(status, 128 + SIGHUP) << (entry ? "line entry" : "key loop");
     }
 }
 
