@@ -5,13 +5,13 @@
 #include <deque>
 #include <limits>
 
-#include "common/text/codepage.h"
 #include "common/console/fatal_error.h"
 #include "common/console/run_program.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
-#include "tests/console/screen_text.h"
+#include "common/text/codepage.h"
 #include "tests/console/terminal_replay.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/errors/run_time_error.h"
-#include "tests/console/screen_text.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {

@@ -11,6 +11,7 @@
 #include "common/errors/run_time_error.h"
 #include "tests/keys/fake_device.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {
@@ -31,12 +32,7 @@ struct Entry {
         clear_screen(console);
     }
 
-    std::string row(int r) const {
-        std::string text;
-        for (int c = 1; c <= screen_columns; ++c)
-            text += char(cell_at(console.screen, r, c).character);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
+    std::string row(int r) const { return test::row_text(console.screen, r); }
 };
 
 struct NumberCase {
