@@ -9,8 +9,8 @@
 #include "common/console/key_polling.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
-#include "tests/keys/fake_device.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/screen_text.h"
 
 namespace tick {
@@ -19,8 +19,8 @@ namespace {
 using namespace std::string_literals;
 using test::end_status_of;
 using test::error_of;
-using testing::FakeDevice;
-using testing::ScriptEnded;
+using test::FakeDevice;
+using test::ScriptEnded;
 
 // A console on a fake terminal, cleared, with keys to play one piece per read.
 struct Entry {

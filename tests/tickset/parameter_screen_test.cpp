@@ -5,24 +5,15 @@
 
 #include "common/console/console.h"
 #include "common/text/codepage.h"
+#include "tests/support/fake_device.h"
 #include "tests/support/screen_text.h"
 #include "tickset/parameter_screen.h"
 
 namespace tick {
 namespace {
 
+using test::FakeDevice;
 using test::row_utf8;
-
-// A console that shows nothing and has no keys: the screen model is all there is.
-class SilentDevice : public ConsoleDevice {
-  public:
-    bool input_redirected() const override { return true; }
-    bool output_redirected() const override { return false; }
-    void write(std::string_view) override {}
-    std::optional<std::string> read_input(int) override { return std::nullopt; }
-    int pending_end_signal() const override { return 0; }
-    bool take_resize() override { return false; }
-};
 
 // A row with two columns: the right text starts at column 30, so its value at column 64.
 std::string two(std::string_view left, std::string_view value, std::string_view right,
@@ -46,7 +37,8 @@ ParameterSet known_set() {
 }
 
 TEST(ParameterScreen, RowsTextsAndColours) {
-    SilentDevice device;
+    FakeDevice device;
+    device.redirected_input = true;  // no keys: the screen model is all there is
     Console console(device);
     draw_parameter_screen(console, known_set());
     const std::vector<std::pair<std::string, int>> rows = {
@@ -89,7 +81,8 @@ TEST(ParameterScreen, RowsTextsAndColours) {
 }
 
 TEST(ParameterScreen, KeyTable) {
-    SilentDevice device;
+    FakeDevice device;
+    device.redirected_input = true;  // no keys: the screen model is all there is
     Console console(device);
     auto set = known_set();
     const std::vector<std::string> outside = {
