@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "common/text/codepage.h"
 #include "common/console/line_entry.h"
+#include "common/text/codepage.h"
 
 namespace tick {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "common/text/codepage.h"
 #include "common/console/console.h"
 #include "common/console/key_polling.h"
+#include "common/text/codepage.h"
 #include "tickset/parameter_entry.h"
 #include "tickset/parameter_upload.h"
 

@@ -2,44 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <limits>
 
-#include "common/text/codepage.h"
 #include "common/console/fatal_error.h"
 #include "common/console/run_program.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
-#include "tests/console/screen_text.h"
+#include "common/text/codepage.h"
 #include "tests/console/terminal_replay.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {
 
+using test::FakeDevice;
 using test::row_text;
-
-class FakeDevice : public ConsoleDevice {
-  public:
-    bool input_is_redirected = false;
-    bool output_is_redirected = false;
-    std::string written;
-    std::deque<std::optional<std::string>> inputs;
-    int reads = 0;
-    bool resized = false;
-
-    bool input_redirected() const override { return input_is_redirected; }
-    bool output_redirected() const override { return output_is_redirected; }
-    void write(std::string_view bytes) override { written += bytes; }
-    std::optional<std::string> read_input(int) override {
-        ++reads;
-        if (inputs.empty()) return std::nullopt;
-        auto next = inputs.front();
-        inputs.pop_front();
-        return next;
-    }
-    int pending_end_signal() const override { return 0; }
-    bool take_resize() override { return std::exchange(resized, false); }
-};
 
 TEST(Console, NothingIsDrawnBeforeTheFirstClearScreen) {
     FakeDevice device;
@@ -63,7 +41,7 @@ TEST(Console, NothingIsDrawnBeforeTheFirstClearScreen) {
 
 TEST(Console, RedirectedOutputWritesPlainTextWithTheColumnRules) {
     FakeDevice device;
-    device.output_is_redirected = true;
+    device.redirected_output = true;
     Console console(device);
     clear_screen(console);
     set_colour(console, 12);
@@ -92,7 +70,7 @@ TEST(Console, RedirectedOutputWritesPlainTextWithTheColumnRules) {
 
 TEST(Console, RedirectedOutputTabToFromPastTheTarget) {
     FakeDevice device;
-    device.output_is_redirected = true;
+    device.redirected_output = true;
     Console console(device);
     put_text(console, std::string(31, 'a'));
     tab_to(console, 30);
@@ -104,7 +82,7 @@ TEST(Console, RedirectedOutputTabToFromPastTheTarget) {
 
 TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
     FakeDevice device;
-    device.inputs = {std::string("typed ahead"), std::string(), std::string("k")};
+    device.pieces = {"typed ahead", "", "k"};  // the pause discards what was typed before it
     Console console(device);
     clear_screen(console);
     put_text(console, "shown", true);
@@ -125,7 +103,7 @@ TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
     EXPECT_EQ(row_text(console.screen, 5), "Hit any key to return to system");
     EXPECT_EQ(console.screen.row, 6);
     EXPECT_EQ(console.screen.column, 1);
-    EXPECT_TRUE(device.inputs.empty());  // the key waited for was taken
+    EXPECT_TRUE(device.pieces.empty());  // the key waited for was taken
     // The terminal got the screen and then the cursor back.
     test::TerminalReplay terminal;
     terminal.feed(device.written);
@@ -136,7 +114,7 @@ TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
 
 TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
     FakeDevice device;
-    device.inputs = {std::string("x")};
+    device.pieces = {"", "x"};
     Console console(device);
     const int status =
         run_program(console, "TICKGFXR", [] { raise_error(error::bad_file_name_or_number); });
@@ -151,9 +129,9 @@ TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
 TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
     for (const bool input_only : {true, false}) {
         FakeDevice device;
-        device.input_is_redirected = true;
-        device.output_is_redirected = !input_only;
-        device.inputs = {std::string("k")};
+        device.redirected_input = true;
+        device.redirected_output = !input_only;
+        device.pieces = {"k"};
         Console console(device);
         clear_screen(console);
         const int status = run_program(console, "TICKSET2", [&] {
@@ -176,7 +154,7 @@ TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
 
 TEST(RunProgram, EndsAndTheirStatuses) {
     FakeDevice device;
-    device.inputs = {std::string("k")};
+    device.pieces = {"", "k", "", "k"};  // each report that waits: its pause, then a key
     Console console(device);
     EXPECT_EQ(run_program(console, "TICKSET2", [] {}), 0);
     EXPECT_EQ(run_program(console, "TICKSET2", [] { throw ProgramEnd{143}; }), 143);

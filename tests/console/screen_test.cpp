@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "common/errors/run_time_error.h"
-#include "tests/console/screen_text.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {
 
+using test::error_of;
 using test::row_text;
 
 Screen cleared() {
@@ -176,21 +179,18 @@ TEST(Screen, MoveCursorKeepsTheLeftOutCoordinate) {
 
 TEST(Screen, BadColourOrPositionIsIllegalFunctionCall) {
     Screen screen = cleared();
-    const auto expect_illegal = [&](auto operation) {
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const RunTimeError& failure) {
-            EXPECT_EQ(failure.number(), error::illegal_function_call);
-        }
+    const std::function<void()> illegal[] = {
+        [&] { set_colour(screen, -1); },
+        [&] { set_colour(screen, 32); },
+        [&] { move_cursor(screen, 0, 1); },
+        [&] { move_cursor(screen, 26, 1); },
+        [&] { move_cursor(screen, 1, 0); },
+        [&] { move_cursor(screen, 1, 81); },
+        [&] { move_cursor(screen, std::nullopt, 81); },
     };
-    expect_illegal([&] { set_colour(screen, -1); });
-    expect_illegal([&] { set_colour(screen, 32); });
-    expect_illegal([&] { move_cursor(screen, 0, 1); });
-    expect_illegal([&] { move_cursor(screen, 26, 1); });
-    expect_illegal([&] { move_cursor(screen, 1, 0); });
-    expect_illegal([&] { move_cursor(screen, 1, 81); });
-    expect_illegal([&] { move_cursor(screen, std::nullopt, 81); });
+    for (std::size_t i = 0; i < std::size(illegal); ++i) {
+        EXPECT_EQ(error_of(illegal[i]), error::illegal_function_call) << "operation " << i + 1;
+    }
     // A failing move leaves the cursor alone; the edges are legal.
     EXPECT_EQ(screen.row, 1);
     set_colour(screen, 31);

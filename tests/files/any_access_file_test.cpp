@@ -7,23 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "common/errors/run_time_error.h"
 #include "tests/settings/settings_folder.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& failure) {
-        return failure.number();
-    }
-    return 0;
-}
+using test::error_of;
 
 using AnyAccessFile = SettingsFolder;
 

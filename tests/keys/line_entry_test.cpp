@@ -9,14 +9,18 @@
 #include "common/console/key_polling.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
-#include "tests/keys/fake_device.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/screen_text.h"
 
 namespace tick {
 namespace {
 
 using namespace std::string_literals;
-using testing::FakeDevice;
-using testing::ScriptEnded;
+using test::end_status_of;
+using test::error_of;
+using test::FakeDevice;
+using test::ScriptEnded;
 
 // A console on a fake terminal, cleared, with keys to play one piece per read.
 struct Entry {
@@ -28,12 +32,7 @@ struct Entry {
         clear_screen(console);
     }
 
-    std::string row(int r) const {
-        std::string text;
-        for (int c = 1; c <= screen_columns; ++c)
-            text += char(cell_at(console.screen, r, c).character);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
+    std::string row(int r) const { return test::row_text(console.screen, r); }
 };
 
 struct NumberCase {
@@ -228,23 +227,13 @@ TEST(LineEntry, RedirectedInputTakesWholeLines) {
               "a\x08"
               "b\x03");  // no editing, no break
     EXPECT_EQ(enter_text(e.console, "T:"), std::string(255, 'L'));
-    try {
-        enter_number(e.console, "N:");
-        ADD_FAILURE() << "no end of input";
-    } catch (const RunTimeError& failure) {
-        EXPECT_EQ(failure.number(), error::input_past_end);
-    }
+    EXPECT_EQ(error_of([&] { enter_number(e.console, "N:"); }), error::input_past_end);
 }
 
 TEST(LineEntry, RedirectedInputEndingInsideALine) {
     Entry e{"12"};
     e.device.redirected_input = true;
-    try {
-        enter_number(e.console, "N:");
-        ADD_FAILURE() << "no end of input";
-    } catch (const RunTimeError& failure) {
-        EXPECT_EQ(failure.number(), error::input_past_end);
-    }
+    EXPECT_EQ(error_of([&] { enter_number(e.console, "N:"); }), error::input_past_end);
 }
 
 TEST(PollKey, ReturnsAtOnceAndKeepsTheOrderTyped) {
@@ -275,26 +264,16 @@ TEST(PollKey, RedirectedBytesAndTheirEnd) {
     std::string keys;
     for (int i = 0; i < 4; ++i) keys += poll_key(e.console);
     EXPECT_EQ(keys, "a\x1b[A");
-    try {
-        poll_key(e.console);
-        ADD_FAILURE() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_EQ(end_status_of([&] { poll_key(e.console); }), 0);
 }
 
 TEST(PollKey, EndSignalEndsAWaitingLoop) {
     Entry e{};
     e.device.end_signal = 15;
-    try {
-        for (;;) {
-            if (!poll_key(e.console).empty()) break;
-            wait_for_input(e.console);
-        }
-        ADD_FAILURE() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 128 + 15);
-    }
+    const auto waiting_loop = [&] {
+        while (poll_key(e.console).empty()) wait_for_input(e.console);
+    };
+    EXPECT_EQ(end_status_of(waiting_loop), 128 + 15);
 }
 
 TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
@@ -302,7 +281,7 @@ TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
     for (const bool entry : {false, true}) {
         Entry e{"a\x1b"};
         e.device.hung_up = true;
-        try {
+        const int status = end_status_of([&] {
             if (entry) {
                 enter_text(e.console, "T:");
             } else {
@@ -311,10 +290,8 @@ TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
                     wait_for_input(e.console);
                 }
             }
-            ADD_FAILURE() << "no end";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, 128 + SIGHUP);
-        }
+        });
+        EXPECT_EQ(status, 128 + SIGHUP) << (entry ? "line entry" : "key loop");
     }
 }
 

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "common/errors/run_time_error.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
+
+using test::error_of;
 
 // Records what reaches the wire, one entry per call, so a frame split over calls shows.
 struct RecordingLink final : FrameSink {
@@ -28,16 +31,6 @@ struct RecordingLink final : FrameSink {
         return all;
     }
 };
-
-// Runs one frame and gives the error it ended with, 0 when none.
-int error_of(const std::function<void()>& send) {
-    try {
-        send();
-    } catch (const RunTimeError& failure) {
-        return failure.number();
-    }
-    return 0;
-}
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,20 +19,13 @@
 #include "common/errors/open_resources.h"
 #include "common/errors/run_time_error.h"
 #include "common/link/frames.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& failure) {
-        return failure.number();
-    }
-    return 0;
-}
+using test::error_of;
 
 // A pseudo-terminal pair standing in for a serial port: the link opens the slave, the test
 // reads the wire at the master.

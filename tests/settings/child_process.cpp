@@ -6,8 +6,6 @@
 
 #include <array>
 
-#include "common/errors/run_time_error.h"
-
 namespace tick {
 
 ChildEnd run_in_child(const std::function<int(std::string& report)>& body) {
@@ -44,15 +42,6 @@ ChildEnd run_in_child(const std::function<int(std::string& report)>& body) {
     end.status = end.exited ? WEXITSTATUS(status) : 0;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
-}
-
-int error_raised_by(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 bool drop_root() {

@@ -17,9 +17,6 @@ struct ChildEnd {
 // Runs `body` in a forked child; its return value is the child's exit status.
 ChildEnd run_in_child(const std::function<int(std::string& report)>& body);
 
-// The number of the run-time error that `action` raises, or 0.
-int error_raised_by(const std::function<void()>& action);
-
 // In a child: gives up root for the user nobody; true when the child is now unprivileged.
 bool drop_root();
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "common/errors/run_time_error.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
 using namespace std::string_literals;
+using test::error_of;
 
 // One read of a case: a number or a text, and what it gives (or the error it raises).
 struct Read {
@@ -118,16 +120,14 @@ void check_case(const Case& c, std::size_t chunk) {
         const Read& read = c.reads[i];
         SCOPED_TRACE(c.name + ", read " + std::to_string(i + 1) + ", chunk " +
                      std::to_string(chunk));
-        try {
+        const int error = error_of([&] {
             if (read.text) {
                 EXPECT_EQ(reader.read_text(), read.expected_text);
             } else {
                 EXPECT_EQ(reader.read_number(), read.number);
             }
-            EXPECT_EQ(read.error, 0) << "no error raised";
-        } catch (const RunTimeError& e) {
-            EXPECT_EQ(e.number(), read.error);
-        }
+        });
+        EXPECT_EQ(error, read.error);
     }
 }
 

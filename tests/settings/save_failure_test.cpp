@@ -14,10 +14,12 @@
 #include "common/settings/settings_writer.h"
 #include "tests/settings/child_process.h"
 #include "tests/settings/settings_folder.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
+using test::error_of;
 using Strings = std::vector<std::string>;
 
 // The nineteen lines of a parameter file: 133 bytes.
@@ -37,7 +39,7 @@ void save_parameters(const std::string& name, float value) {
 ChildEnd save_unprivileged(const std::string& name) {
     return run_in_child([&](std::string&) {
         if (!drop_root()) return 254;
-        return error_raised_by([&] { save_parameters(name, 2.0F); });
+        return error_of([&] { save_parameters(name, 2.0F); });
     });
 }
 
@@ -57,7 +59,7 @@ TEST_F(SaveFailure, ReadOnlyFileIsPathFileAccessError) {
     ASSERT_EQ(::chmod("TICKSET.INI", 0000), 0);
     const ChildEnd read = run_in_child([](std::string&) {
         if (!drop_root()) return 254;
-        return error_raised_by([] { SettingsReader reader("TICKSET.INI"); });
+        return error_of([] { SettingsReader reader("TICKSET.INI"); });
     });
     EXPECT_EQ(read.status, error::path_file_access_error);
 }
@@ -104,7 +106,7 @@ TEST_F(SaveFailure, SaveRefusedByFileSizeLimitIsDiskFullAndLeavesNothing) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{40, 40};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return error_raised_by([] { save_parameters("TICKSET.INI", 65535.0F); });
+        return error_of([] { save_parameters("TICKSET.INI", 65535.0F); });
     });
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, error::disk_full);
@@ -127,7 +129,7 @@ TEST_F(SaveFailure, ReadOnlyFileSystemIsPermissionDenied) {
         if (!enter_private_disk()) return 254;
         put("TICKSET.INI", parameter_file());
         if (::mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 254;
-        const int error = error_raised_by([] { save_parameters("TICKSET.INI", 2.0F); });
+        const int error = error_of([] { save_parameters("TICKSET.INI", 2.0F); });
         SettingsReader reader("TICKSET.INI");
         report = std::to_string(reader.read_number());
         return error;
@@ -154,7 +156,7 @@ TEST_F(SaveFailure, FullDiskIsDiskFullAndLeavesTheOldFile) {
             }
             std::fclose(filler);
         }
-        const int error = error_raised_by([] { save_parameters("TICKSET.INI", 65535.0F); });
+        const int error = error_of([] { save_parameters("TICKSET.INI", 65535.0F); });
         report = get("TICKSET.INI") + "|";
         for (const auto& name : entries()) report += name + " ";
         return error;

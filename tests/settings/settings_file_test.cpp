@@ -13,10 +13,12 @@
 #include "common/settings/settings_writer.h"
 #include "tests/settings/child_process.h"
 #include "tests/settings/settings_folder.h"
+#include "tests/support/expect_error.h"
 
 namespace tick {
 namespace {
 
+using test::error_of;
 using Strings = std::vector<std::string>;
 
 const std::string logo_file = "\"LOGO\"\r\n1\r\n.5\r\n0\r\n";
@@ -53,9 +55,9 @@ TEST_F(SettingsFile, WriterIntoReaderRoundTrip) {
     }
     EXPECT_EQ(reader.read_text(), "");
     EXPECT_EQ(reader.read_text(), std::string(700, 'x'));
-    EXPECT_EQ(error_raised_by([&] { reader.read_number(); }), error::input_past_end);
+    EXPECT_EQ(error_of([&] { reader.read_number(); }), error::input_past_end);
     reader.close();
-    EXPECT_EQ(error_raised_by([&] { reader.read_number(); }), error::bad_file_name_or_number);
+    EXPECT_EQ(error_of([&] { reader.read_number(); }), error::bad_file_name_or_number);
     EXPECT_EQ(entries(), Strings{"TICKGFX.INI"});
 }
 
@@ -103,7 +105,7 @@ TEST_F(SettingsFile, OpenFailures) {
         {"reading a name with two case variants", read_all("TWICE.INI"), error::file_not_found},
         {"reading an empty name", read_all(""), error::file_not_found},
     };
-    for (const auto& f : failures) EXPECT_EQ(error_raised_by(f.action), f.error) << f.what;
+    for (const auto& f : failures) EXPECT_EQ(error_of(f.action), f.error) << f.what;
     EXPECT_EQ(get("SHORT.INI"), "1\r\n2");
     EXPECT_EQ(entries(),
               (Strings{"FIFO.INI", "FOLDER.INI", "SHORT.INI", "TWICE.ini", "plain", "twice.ini"}));

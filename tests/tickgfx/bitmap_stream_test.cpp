@@ -11,6 +11,7 @@
 #include "common/errors/run_time_error.h"
 #include "common/files/any_access_file.h"
 #include "tests/settings/settings_folder.h"
+#include "tests/support/expect_error.h"
 #include "tickgfx/bitmap_pause.h"
 
 namespace tick {
@@ -51,11 +52,7 @@ class BitmapRows : public SettingsFolder {
         LoaderSettings settings{"ROWS", 1.0F, 0.0F, load_offset};
         Streamed run;
         const RowSteps steps{[&](int n) { run.progress.push_back(n); }, [&] { ++run.pauses; }};
-        try {
-            stream_rows(bitmap, link, settings, steps);
-        } catch (const RunTimeError& failure) {
-            run.error = failure.number();
-        }
+        run.error = test::error_of([&] { stream_rows(bitmap, link, settings, steps); });
         run.frames = link.frames;
         return run;
     }

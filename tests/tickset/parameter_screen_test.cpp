@@ -3,28 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "common/text/codepage.h"
 #include "common/console/console.h"
-#include "tests/console/screen_text.h"
+#include "common/text/codepage.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/screen_text.h"
 #include "tickset/parameter_screen.h"
 
 namespace tick {
 namespace {
 
-// A console that shows nothing and has no keys: the screen model is all there is.
-class SilentDevice : public ConsoleDevice {
-  public:
-    bool input_redirected() const override { return true; }
-    bool output_redirected() const override { return false; }
-    void write(std::string_view) override {}
-    std::optional<std::string> read_input(int) override { return std::nullopt; }
-    int pending_end_signal() const override { return 0; }
-    bool take_resize() override { return false; }
-};
-
-std::string row_text(const Screen& screen, int row) {
-    return utf8_from_cp866(test::row_text(screen, row));
-}
+using test::FakeDevice;
+using test::row_utf8;
 
 // A row with two columns: the right text starts at column 30, so its value at column 64.
 std::string two(std::string_view left, std::string_view value, std::string_view right,
@@ -48,7 +37,8 @@ ParameterSet known_set() {
 }
 
 TEST(ParameterScreen, RowsTextsAndColours) {
-    SilentDevice device;
+    FakeDevice device;
+    device.redirected_input = true;  // no keys: the screen model is all there is
     Console console(device);
     draw_parameter_screen(console, known_set());
     const std::vector<std::pair<std::string, int>> rows = {
@@ -76,7 +66,7 @@ TEST(ParameterScreen, RowsTextsAndColours) {
     };
     for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
         const auto& [text, colour] = rows[row - 1];
-        EXPECT_EQ(row_text(console.screen, row), text) << "row " << row;
+        EXPECT_EQ(row_utf8(console.screen, row), text) << "row " << row;
         for (int column = 1; column <= screen_columns; ++column) {
             const auto& cell = cell_at(console.screen, row, column);
             if (cell.character == ' ') continue;
@@ -84,14 +74,15 @@ TEST(ParameterScreen, RowsTextsAndColours) {
             ASSERT_EQ(cell.background, 0);
         }
     }
-    for (int row = 22; row <= screen_rows; ++row) EXPECT_EQ(row_text(console.screen, row), "");
+    for (int row = 22; row <= screen_rows; ++row) EXPECT_EQ(row_utf8(console.screen, row), "");
     EXPECT_EQ(console.screen.row, 22);
     EXPECT_EQ(console.screen.column, 1);
     EXPECT_EQ(console.screen.foreground, 15);
 }
 
 TEST(ParameterScreen, KeyTable) {
-    SilentDevice device;
+    FakeDevice device;
+    device.redirected_input = true;  // no keys: the screen model is all there is
     Console console(device);
     auto set = known_set();
     const std::vector<std::string> outside = {

@@ -1,16 +1,20 @@
 #pragma once
-// A console device that plays a script of input pieces, one piece per read. An empty piece
-// is a pause: a read that may wait finds nothing until its time-out.
+// A console device that plays a script of input pieces, one piece per read, and keeps what the
+// program wrote. An empty piece is a pause: a read that may wait finds nothing until its
+// time-out. A std::nullopt piece is a read that finds the input ended.
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "common/console/console_device.h"
 
-namespace tick::testing {
+namespace tick::test {
 
 // The script ran out while the program still waited for a key.
 struct ScriptEnded : std::runtime_error {
@@ -19,12 +23,14 @@ struct ScriptEnded : std::runtime_error {
 
 class FakeDevice : public ConsoleDevice {
   public:
-    std::deque<std::string> pieces;
+    std::deque<std::optional<std::string>> pieces;
     bool redirected_input = false;
     bool redirected_output = false;
     bool hung_up = false;  // the terminal is gone once the script has run out
     int end_signal = 0;
+    bool resized = false;  // the next look for a resize finds one
     std::string written;
+    int reads = 0;  // every read of input
     int waits = 0;  // reads that were allowed to wait
     mutable int looks_after_hang_up = 0;
 
@@ -32,8 +38,9 @@ class FakeDevice : public ConsoleDevice {
     bool output_redirected() const override { return redirected_output; }
     void write(std::string_view bytes) override { written += bytes; }
     std::optional<std::string> read_input(int timeout_ms) override {
+        ++reads;
         if (timeout_ms != 0) ++waits;
-        if (!pieces.empty() && pieces.front().empty()) {
+        if (!pieces.empty() && pieces.front() && pieces.front()->empty()) {
             // a look without waiting sees the pause; a wait sits it out
             if (timeout_ms == 0) return std::string{};
             pieces.pop_front();
@@ -57,7 +64,7 @@ class FakeDevice : public ConsoleDevice {
         if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
         return end_signal;
     }
-    bool take_resize() override { return false; }
+    bool take_resize() override { return std::exchange(resized, false); }
 };
 
-}  // namespace tick::testing
+}  // namespace tick::test
