@@ -53,8 +53,8 @@ class LoaderScreen(unittest.TestCase):
         self.port.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self, pause="5", rows=()):
-        self.settings = loader_settings("LOGO", "1", pause, "0")
+    def start(self, pause="5", rows=(), port="1"):
+        self.settings = loader_settings("LOGO", port, pause, "0")
         with open(os.path.join(self.folder, "TICKGFX.INI"), "wb") as f:
             f.write(self.settings)
         with open(os.path.join(self.folder, "LOGO.bmp"), "wb") as f:
@@ -137,6 +137,21 @@ class LoaderScreen(unittest.TestCase):
             self.assertEqual(f.read(), self.settings)
         before, after = self.pane.stty()
         self.assertEqual(before, after)
+
+    def test_a_failing_run_reports_below_its_progress_line(self):
+        self.start(port="3", rows=[1, 2])
+        self.pane.send_keys("Enter")
+        self.pane.wait_for_text(HIT_ANY_KEY)
+        rows = self.pane.rows()
+        self.assertEqual(rows[0], "Загружается байт: 0")
+        self.assertEqual(rows[1], "")
+        self.assertRegex(rows[2], r"^Bad file name or number in module TICKGFXR at address "
+                                  r"[0-9A-F]{4}:[0-9A-F]{4}$")
+        self.assertEqual(rows[3:5], ["", HIT_ANY_KEY])
+        time.sleep(1.0)
+        self.pane.send_keys("Enter")
+        self.assertEqual(self.pane.wait_for_status(), 52)
+        self.assertEqual(self.port.received(), b"")
 
 
 if __name__ == "__main__":

@@ -57,8 +57,8 @@ class RowStreaming(unittest.TestCase):
                 shown = len(frames) + (1 if status else 0)
                 self.assertEqual(progress_rows(done), list(range(shown)))
                 if status:
-                    self.assertIn(b"Illegal function call in module TICKGFXR at address ",
-                                  done.stdout)
+                    report = done.stdout.index(b"\r\nIllegal function call in module TICKGFXR")
+                    self.assertGreater(report, done.stdout.rindex(PROGRESS.encode("cp866")))
                 else:
                     self.assertNotIn(b" in module TICKGFXR", done.stdout)
 
@@ -118,7 +118,8 @@ class RowStreaming(unittest.TestCase):
                 self.assertEqual((got1[before[0]:], got2[before[1]:]), (com1, com2))
                 self.assertEqual(progress_rows(done), shown)
                 if status:
-                    self.assertIn(b"Bad file name or number in module TICKGFXR", done.stdout)
+                    report = done.stdout.index(b"\r\nBad file name or number in module TICKGFXR")
+                    self.assertGreater(report, done.stdout.rindex(PROGRESS.encode("cp866")))
 
     def test_the_pause_follows_every_row(self):
         # A lower bound only: the pause factor 5 is at least 5 ms after each of 100 rows.
