@@ -92,6 +92,18 @@ class Pane:
             rows.append(runs)
         return rows
 
+    def check_rows_in_colour(self, test, rows):
+        """Asserts the top rows' texts, and that every non-blank character of each row is in
+        that row's foreground colour (None for a row without any) on black."""
+        test.assertEqual(self.rows()[:len(rows)], [text for text, _ in rows])
+        coloured = self.coloured_rows()
+        for number, (_, colour) in enumerate(rows, start=1):
+            with test.subTest(row=number):
+                test.assertEqual(bool(coloured[number - 1]), colour is not None)
+                for run, foreground, background in coloured[number - 1]:
+                    test.assertEqual(foreground, colour, run)
+                    test.assertIn(background, ("", "40"), run)
+
     def cursor(self):
         """(row, column) of the pane's cursor, from 1, and whether it is shown."""
         out = self._tmux("display-message", "-p",

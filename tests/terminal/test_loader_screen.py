@@ -72,16 +72,8 @@ class LoaderScreen(unittest.TestCase):
 
     def test_menu_rows_and_colours(self):
         self.start()
-        rows = self.pane.rows()
-        self.assertEqual(rows[:15], [text for text, _ in ROWS])
-        self.assertEqual(rows[15:], [""] * 10)
-        coloured = self.pane.coloured_rows()
-        for number, (text, colour) in enumerate(ROWS, start=1):
-            with self.subTest(row=number):
-                self.assertEqual(bool(coloured[number - 1]), colour is not None)
-                for run, foreground, background in coloured[number - 1]:
-                    self.assertEqual(foreground, colour, run)
-                    self.assertIn(background, ("", "40"), run)
+        self.pane.check_rows_in_colour(self, ROWS)
+        self.assertEqual(self.pane.rows()[15:], [""] * 10)
         self.assertEqual(self.pane.cursor(), (16, 1, False))
 
     def test_progress_line_moves_during_a_run(self):

@@ -59,17 +59,8 @@ class ParameterScreen(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_rows_and_colours(self):
-        rows = self.pane.rows()
-        self.assertEqual(rows[:21], [text for text, _ in ROWS])
-        self.assertEqual(rows[21:], ["", "", "", ""])
-        coloured = self.pane.coloured_rows()
-        for number, (text, colour) in enumerate(ROWS, start=1):
-            with self.subTest(row=number):
-                # Every non-blank character of the row is in the row's colour, on black.
-                self.assertEqual(bool(coloured[number - 1]), colour is not None)
-                for run, foreground, background in coloured[number - 1]:
-                    self.assertEqual(foreground, colour, run)
-                    self.assertIn(background, ("", "40"), run)
+        self.pane.check_rows_in_colour(self, ROWS)
+        self.assertEqual(self.pane.rows()[21:], ["", "", "", ""])
         self.assertEqual(self.pane.cursor(), (22, 1, False))
 
     def test_keys_outside_the_table_change_nothing_and_q_opens_an_entry(self):
