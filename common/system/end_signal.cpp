@@ -24,6 +24,7 @@ EndSignalWatch::EndSignalWatch() {
 }
 
 EndSignalWatch::~EndSignalWatch() {
+    end_signal = 0;
     for (int& fd : wake_pipe) {
         if (fd >= 0) ::close(fd);
         fd = -1;

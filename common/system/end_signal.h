@@ -6,8 +6,9 @@
 
 namespace tick {
 
-// The wake pipe of one run, with the note cleared: held by whoever installs the handlers, for as
-// long as they are installed. Without one the note still works; only the wake is missing.
+// The wake pipe and the note of one run, cleared at both ends: held by whoever installs the
+// handlers, for as long as they are installed. Without one the note still works; only the wake
+// is missing.
 class EndSignalWatch {
   public:
     EndSignalWatch();
