@@ -6,8 +6,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
@@ -28,13 +30,22 @@ Deadline::Clock::duration line_time(std::size_t bytes) {
 // end signal is pending, what is left is given its line time and this much more.
 constexpr auto end_grace = std::chrono::seconds(2);
 
+// The bytes in the driver's output queue, not yet on the wire; nothing when the device is gone.
+// A pty always tells 0.
+std::optional<std::size_t> queued_bytes(int fd) noexcept {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return std::nullopt;
+    return static_cast<std::size_t>(std::max(queued, 0));
+}
+
 // The bound on one wait for the device: none until an end signal is seen, then the line time
-// of what is left at that moment plus the grace.
+// of what has to leave at that moment, `bytes_left()`, plus the grace.
 class EndBound {
   public:
-    bool passed(std::size_t bytes_left) {
+    template <typename Count>
+    bool passed(Count bytes_left) {
         if (!deadline_.bounded() && pending_end_signal() != 0) {
-            deadline_ = Deadline::after(line_time(bytes_left) + end_grace);
+            deadline_ = Deadline::after(line_time(bytes_left()) + end_grace);
         }
         return deadline_.passed();
     }
@@ -65,11 +76,11 @@ void wait_for_device(int fd, short events, const Deadline& until) noexcept {
 Drain drain_output(int fd) noexcept {
     EndBound bound;
     for (;;) {
-        int queued = 0;
-        if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return Drain::failed;
-        if (queued <= 0) break;
-        const auto bytes = static_cast<std::size_t>(queued);
-        if (bound.passed(bytes)) {
+        const auto queued = queued_bytes(fd);
+        if (!queued) return Drain::failed;
+        const std::size_t bytes = *queued;
+        if (bytes == 0) break;
+        if (bound.passed([&] { return bytes; })) {
             retry_interrupted([&] { return ::tcflush(fd, TCOFLUSH); });
             return Drain::cut_by_end_signal;
         }
@@ -186,7 +197,9 @@ void SerialDevice::write_all(std::span<const std::uint8_t> bytes) {
         }
         if (written < 0 && errno != EAGAIN) raise_error(error::device_io_error);
         // No room in the driver's queue: wait for it, unless an end signal's bound has passed.
-        if (bound.passed(bytes.size())) throw ProgramEnd{128 + pending_end_signal()};
+        // The queue ahead leaves the wire first, so its line time counts as well.
+        const auto to_go = [&] { return queued_bytes(fd_).value_or(0) + bytes.size(); };
+        if (bound.passed(to_go)) throw ProgramEnd{128 + pending_end_signal()};
         wait_for_device(fd_, POLLOUT, bound.deadline());
     }
 }

@@ -30,8 +30,8 @@ class SerialDevice {
 
     // Hands every byte to the driver's output queue, waiting for room as long as the device
     // needs; a failed write (the adapter was unplugged) is "Device I/O error". Once an end
-    // signal is pending the bytes get 2 s beyond their line time; then the rest is given up
-    // and the program ends as the signal asks.
+    // signal is pending the bytes get 2 s beyond their line time and that of the queue ahead
+    // of them; then the rest is given up and the program ends as the signal asks.
     void write_all(std::span<const std::uint8_t> bytes);
 
     // Waits until every accepted byte has left the wire (once an end signal is pending, no
