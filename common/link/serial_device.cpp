@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "common/errors/program_end.h"
@@ -29,6 +30,9 @@ Deadline::Clock::duration line_time(std::size_t bytes) {
 // A device that takes no more bytes (a stuck adapter) keeps no signalled program alive: once an
 // end signal is pending, what is left is given its line time and this much more.
 constexpr auto end_grace = std::chrono::seconds(2);
+
+// The longest a drain sleeps between two looks at a queue that does not move.
+constexpr auto longest_look = std::chrono::seconds(1);
 
 // The bytes in the driver's output queue, not yet on the wire; nothing when the device is gone.
 // A pty always tells 0.
@@ -72,9 +76,12 @@ void wait_for_device(int fd, short events, const Deadline& until) noexcept {
 
 // Waits until the output queue is empty. No event tells that, so the wait looks again after
 // the line time of what was queued, and an end signal wakes it; after one, what is still
-// queued when the bound passes is discarded.
+// queued when the bound passes is discarded. A queue that did not shrink is looked at half as
+// often each time, up to once a second, so a stuck device is not asked busily.
 Drain drain_output(int fd) noexcept {
     EndBound bound;
+    std::size_t before = SIZE_MAX;
+    Deadline::Clock::duration pause{};
     for (;;) {
         const auto queued = queued_bytes(fd);
         if (!queued) return Drain::failed;
@@ -84,7 +91,10 @@ Drain drain_output(int fd) noexcept {
             retry_interrupted([&] { return ::tcflush(fd, TCOFLUSH); });
             return Drain::cut_by_end_signal;
         }
-        wait_for_device(-1, 0, bound.capped(line_time(bytes)));
+        pause = bytes < before ? line_time(bytes)
+                               : std::min<Deadline::Clock::duration>(2 * pause, longest_look);
+        before = bytes;
+        wait_for_device(-1, 0, bound.capped(pause));
     }
     // The queue is empty; tcdrain waits for the last bits to leave the transmitter. An end
     // signal interrupts it (its handler does not restart calls), and after one the last few
