@@ -1,6 +1,5 @@
 #include "common/console/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,31 +7,23 @@
 #include <cerrno>
 #include <csignal>
 
+#include "common/system/end_signal.h"
 #include "common/system/retry.h"
 
 namespace tick {
 
 namespace {
 
-// A signal handler can reach nothing but these: what arrived, a pipe that wakes a waiting
-// poll, and what the terminal needs to be given back when a second end signal ends at once.
-volatile std::sig_atomic_t end_signal = 0;
+// Besides the end signal's note and the wake pipe, a signal handler reaches only these: the
+// resize, and what the terminal needs to be given back when a second end signal ends at once.
 volatile std::sig_atomic_t resized = 0;
-int wake_pipe[2] = {-1, -1};
 int restore_fd = -1;
 termios restore_modes{};
 
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGPIPE};
 
-void wake() {
-    if (wake_pipe[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const auto n = ::write(wake_pipe[1], &byte, 1);
-    }
-}
-
 void on_end_signal(int signal_number) {
-    if (end_signal != 0) {
+    if (pending_end_signal() != 0) {
         // The second end signal: the program did not end on the first, so end now.
         if (restore_fd >= 0) {
             ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
@@ -41,13 +32,12 @@ void on_end_signal(int signal_number) {
         }
         ::_exit(128 + signal_number);
     }
-    end_signal = signal_number;
-    wake();
+    note_end_signal(signal_number);
 }
 
 void on_resize(int) {
     resized = 1;
-    wake();
+    wake_waits();
 }
 
 void install(int signal_number, void (*handler)(int), int flags, struct sigaction* saved) {
@@ -58,20 +48,12 @@ void install(int signal_number, void (*handler)(int), int flags, struct sigactio
     ::sigaction(signal_number, &action, saved);
 }
 
-void drain_wake_pipe() {
-    char bytes[64];
-    while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
 }  // namespace
 
 Terminal::Terminal()
     : input_redirected_(::isatty(STDIN_FILENO) == 0),
       output_redirected_(::isatty(STDOUT_FILENO) == 0) {
-    end_signal = 0;
     resized = 0;
-    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     if (!input_redirected_) {
         mode_fd_ = STDIN_FILENO;
     } else if (!output_redirected_) {
@@ -107,10 +89,6 @@ Terminal::~Terminal() {
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
         ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
     }
-    for (int& fd : wake_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -134,15 +112,16 @@ std::optional<std::string> Terminal::read_input(int timeout_ms) {
 std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
     if (input_ended_) return std::nullopt;
     for (;;) {
-        if (end_signal != 0) return std::string();
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        if (tick::pending_end_signal() != 0) return std::string();
+        const int wake_fd = end_signal_wake_fd();
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
         const timespec left = deadline.poll_timeout();
         const int ready =
-            ::ppoll(fds, wake_pipe[0] >= 0 ? 2 : 1, deadline.bounded() ? &left : nullptr, nullptr);
+            ::ppoll(fds, wake_fd >= 0 ? 2 : 1, deadline.bounded() ? &left : nullptr, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return std::string();
         if (fds[1].revents != 0) {
-            drain_wake_pipe();
+            take_wakes();
             // A resize or an end signal: back to the caller to repaint or to end.
             return std::string();
         }
@@ -160,17 +139,18 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
 }
 
 void Terminal::sleep_until(const Deadline& deadline) {
-    while (end_signal == 0 && !deadline.passed()) {
-        pollfd wake{wake_pipe[0], POLLIN, 0};
+    while (tick::pending_end_signal() == 0 && !deadline.passed()) {
+        const int wake_fd = end_signal_wake_fd();
+        pollfd wake{wake_fd, POLLIN, 0};
         const timespec left = deadline.poll_timeout();
-        const int ready = ::ppoll(&wake, wake_pipe[0] >= 0 ? 1 : 0,
-                                  deadline.bounded() ? &left : nullptr, nullptr);
-        if (ready > 0) drain_wake_pipe();  // a resize: the pause goes on
+        const int ready =
+            ::ppoll(&wake, wake_fd >= 0 ? 1 : 0, deadline.bounded() ? &left : nullptr, nullptr);
+        if (ready > 0) take_wakes();  // a resize: the pause goes on
     }
 }
 
 int Terminal::pending_end_signal() const {
-    return end_signal;
+    return tick::pending_end_signal();
 }
 
 bool Terminal::take_resize() {

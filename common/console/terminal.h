@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/console/console_device.h"
+#include "common/system/end_signal.h"
 
 namespace tick {
 
@@ -34,6 +35,7 @@ class Terminal : public ConsoleDevice {
     TerminalSize terminal_size() const override;
 
   private:
+    EndSignalWatch end_signal_watch_;  // before the handlers are installed, after they are gone
     bool input_redirected_;
     bool output_redirected_;
     bool input_ended_ = false;

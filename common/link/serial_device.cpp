@@ -1,18 +1,110 @@
 #include "common/link/serial_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 
+#include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
+#include "common/system/deadline.h"
+#include "common/system/end_signal.h"
 #include "common/system/retry.h"
 
 namespace tick {
 
 namespace {
+
+// Ten bits a byte (start, eight data, stop) at 9600 bit/s.
+Deadline::Clock::duration line_time(std::size_t bytes) {
+    return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
+}
+
+// A device that takes no more bytes (a stuck adapter) keeps no signalled program alive: once an
+// end signal is pending, what is left is given its line time and this much more.
+constexpr auto end_grace = std::chrono::seconds(2);
+
+// The longest a drain sleeps between two looks at a queue that does not move.
+constexpr auto longest_look = std::chrono::seconds(1);
+
+// The bytes in the driver's output queue, not yet on the wire; nothing when the device is gone.
+// A pty always tells 0.
+std::optional<std::size_t> queued_bytes(int fd) noexcept {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return std::nullopt;
+    return static_cast<std::size_t>(std::max(queued, 0));
+}
+
+// The bound on one wait for the device: none until an end signal is seen, then the line time
+// of what has to leave at that moment, `bytes_left()`, plus the grace.
+class EndBound {
+  public:
+    template <typename Count>
+    bool passed(Count bytes_left) {
+        if (!deadline_.bounded() && pending_end_signal() != 0) {
+            deadline_ = Deadline::after(line_time(bytes_left()) + end_grace);
+        }
+        return deadline_.passed();
+    }
+    // The sooner of the bound and a wait of `wait`.
+    Deadline capped(Deadline::Clock::duration wait) const {
+        if (deadline_.bounded() && deadline_.left() < wait) return deadline_;
+        return Deadline::after(wait);
+    }
+    const Deadline& deadline() const { return deadline_; }
+
+  private:
+    Deadline deadline_;
+};
+
+// Sleeps until the device (when fd is not -1) is ready for `events`, `until` passes or, while
+// no end signal is pending, one comes. A wake for something else (a window resize) is taken
+// here, so that it cannot keep the wait from sleeping; its own flag still tells it.
+void wait_for_device(int fd, short events, const Deadline& until) noexcept {
+    const int wake_fd = pending_end_signal() == 0 ? end_signal_wake_fd() : -1;
+    pollfd fds[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, until.poll_timeout_ms());
+    if (ready > 0 && fds[1].revents != 0 && pending_end_signal() == 0) take_wakes();
+}
+
+// Waits until the output queue is empty. No event tells that, so the wait looks again after
+// the line time of what was queued, and an end signal wakes it; after one, what is still
+// queued when the bound passes is discarded. A queue that did not shrink is looked at half as
+// often each time, up to once a second, so a stuck device is not asked busily.
+Drain drain_output(int fd) noexcept {
+    EndBound bound;
+    std::size_t before = SIZE_MAX;
+    Deadline::Clock::duration pause{};
+    for (;;) {
+        const auto queued = queued_bytes(fd);
+        if (!queued) return Drain::failed;
+        const std::size_t bytes = *queued;
+        if (bytes == 0) break;
+        if (bound.passed([&] { return bytes; })) {
+            retry_interrupted([&] { return ::tcflush(fd, TCOFLUSH); });
+            return Drain::cut_by_end_signal;
+        }
+        pause = bytes < before ? line_time(bytes)
+                               : std::min<Deadline::Clock::duration>(2 * pause, longest_look);
+        before = bytes;
+        wait_for_device(-1, 0, bound.capped(pause));
+    }
+    // The queue is empty; tcdrain waits for the last bits to leave the transmitter. An end
+    // signal interrupts it (its handler does not restart calls), and after one the last few
+    // bytes in the transmitter are left to go out by themselves.
+    for (;;) {
+        if (pending_end_signal() != 0) return Drain::complete;
+        if (::tcdrain(fd) == 0) return Drain::complete;
+        if (errno != EINTR) return Drain::failed;
+    }
+}
 
 // Raises (TIOCMBIS) or drops (TIOCMBIC) DTR and RTS. Devices without modem lines (ptys)
 // refuse the request, which loses nothing there, so only another failure is one.
@@ -49,10 +141,10 @@ bool set_controller_line(int fd, const termios& found) noexcept {
     return set_modem_lines(fd, TIOCMBIS);
 }
 
-// Undoes set_controller_line. False when the queued bytes could not be drained.
-bool restore_line(int fd, const termios& found) noexcept {
+// Undoes set_controller_line, telling how the queued bytes went.
+Drain restore_line(int fd, const termios& found) noexcept {
     // Every accepted byte leaves the wire before the lines drop.
-    const bool drained = retry_interrupted([&] { return ::tcdrain(fd); }) == 0;
+    const Drain drained = drain_output(fd);
     set_modem_lines(fd, TIOCMBIC);  // the controller sees the port released
     retry_interrupted(
         [&] { return ::tcsetattr(fd, TCSANOW, &found); });  // the next user finds it as we did
@@ -77,7 +169,8 @@ struct PartlyOpen {
 
 SerialDevice::SerialDevice(const std::string& path) {
     PartlyOpen opening;
-    // O_NONBLOCK: a port without carrier must not hold open() until DCD rises.
+    // O_NONBLOCK: a port without carrier must not hold open() until DCD rises. It stays set:
+    // a write that finds no room waits in poll, where an end signal reaches it.
     opening.fd = retry_interrupted(
         [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (opening.fd < 0) raise_error(error::device_unavailable);
@@ -90,12 +183,6 @@ SerialDevice::SerialDevice(const std::string& path) {
         raise_error(error::device_unavailable);
     }
     opening.exclusive = true;
-    // From here writes wait for room in the driver's queue instead of failing.
-    const int flags = retry_interrupted([&] { return ::fcntl(opening.fd, F_GETFL); });
-    if (flags < 0 ||
-        retry_interrupted([&] { return ::fcntl(opening.fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0) {
-        raise_error(error::device_unavailable);
-    }
     if (retry_interrupted([&] { return ::tcgetattr(opening.fd, &found_); }) != 0) {
         raise_error(error::device_unavailable);
     }
@@ -110,17 +197,26 @@ SerialDevice::~SerialDevice() {
 }
 
 void SerialDevice::write_all(std::span<const std::uint8_t> bytes) {
+    EndBound bound;
     while (!bytes.empty()) {
         const auto written =
             retry_interrupted([&] { return ::write(fd_, bytes.data(), bytes.size()); });
-        if (written < 0) raise_error(error::device_io_error);
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        if (written > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN) raise_error(error::device_io_error);
+        // No room in the driver's queue: wait for it, unless an end signal's bound has passed.
+        // The queue ahead leaves the wire first, so its line time counts as well.
+        const auto to_go = [&] { return queued_bytes(fd_).value_or(0) + bytes.size(); };
+        if (bound.passed(to_go)) throw ProgramEnd{128 + pending_end_signal()};
+        wait_for_device(fd_, POLLOUT, bound.deadline());
     }
 }
 
-bool SerialDevice::close() noexcept {
-    if (fd_ < 0) return true;
-    const bool drained = restore_line(fd_, found_);
+Drain SerialDevice::close() noexcept {
+    if (fd_ < 0) return Drain::complete;
+    const Drain drained = restore_line(fd_, found_);
     ::ioctl(fd_, TIOCNXCL);  // the exclusive mark outlives us on a tty that stays open elsewhere
     ::close(fd_);            // not repeated on EINTR: Linux has released the descriptor by then
     fd_ = -1;

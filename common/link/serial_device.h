@@ -11,6 +11,13 @@
 
 namespace tick {
 
+// How the close's wait for the queued bytes ended.
+enum class Drain {
+    complete,           // every accepted byte left
+    cut_by_end_signal,  // the device took no more within the bound an end signal gives it
+    failed,             // the device is gone (the adapter was unplugged)
+};
+
 class SerialDevice {
   public:
     // Opens the device at `path` with the controller's line settings and DTR and RTS raised;
@@ -21,14 +28,17 @@ class SerialDevice {
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
-    // Hands every byte to the driver's output queue, waiting for room; a failed write (the
-    // adapter was unplugged) is "Device I/O error".
+    // Hands every byte to the driver's output queue, waiting for room as long as the device
+    // needs; a failed write (the adapter was unplugged) is "Device I/O error". Once an end
+    // signal is pending the bytes get 2 s beyond their line time and that of the queue ahead
+    // of them; then the rest is given up and the program ends as the signal asks.
     void write_all(std::span<const std::uint8_t> bytes);
 
-    // Waits until every accepted byte has left the wire, drops DTR and RTS, restores the
-    // line found at open and releases the device. Returns false when the bytes could not be
-    // drained. A second call does nothing.
-    bool close() noexcept;
+    // Waits until every accepted byte has left the wire (once an end signal is pending, no
+    // longer than 2 s beyond the line time of what is queued, then the rest is discarded),
+    // drops DTR and RTS, restores the line found at open and releases the device. A second
+    // call does nothing.
+    Drain close() noexcept;
 
   private:
     int fd_ = -1;

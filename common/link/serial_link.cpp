@@ -73,10 +73,11 @@ void SerialLink::send_bytes(std::span<const std::uint8_t> bytes) {
 
 void SerialLink::close() {
     if (!device_) return;
-    const bool drained = device_->close();
+    const Drain drained = device_->close();
     device_.reset();
-    // Bytes that could not leave the wire (the adapter was unplugged) are a failed write.
-    if (!drained) raise_error(error::device_io_error);
+    // Bytes that could not leave the wire (the adapter was unplugged) are a failed write. What
+    // an end signal discarded is none: the program ends at its next look at the signal.
+    if (drained == Drain::failed) raise_error(error::device_io_error);
 }
 
 void open_port_by_number(SerialLink& link, float port_number) {

@@ -10,15 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/errors/open_resources.h"
+#include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
 #include "common/link/frames.h"
+#include "common/system/end_signal.h"
 #include "tests/support/expect_error.h"
 
 namespace tick {
@@ -75,6 +82,35 @@ struct Pty {
     }
     // Everything that arrived, once the wire has been quiet a moment.
     Bytes rest_of_wire() const { return read_wire(1 << 20, 200); }
+
+    // Fills the line until the pty takes no more, as a reader that stopped (a stuck adapter)
+    // leaves it: the next write to it waits. Gives the count of bytes it took. The line is raw
+    // first, as the link sets it, since a change of the output modes frees room again.
+    std::size_t fill_to_the_brim() const {
+        termios raw = line();
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const std::vector<char> chunk(256, 'x');
+        std::size_t filled = 0;
+        // The pty moves bytes on to the reader's side a moment later, so it is full only when
+        // a pass after a pause takes nothing.
+        for (std::size_t pass = 1; pass > 0;
+             std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            pass = 0;
+            for (std::size_t size = chunk.size(); size > 0;) {
+                const auto n = ::write(fd, chunk.data(), size);
+                if (n > 0) {
+                    pass += static_cast<std::size_t>(n);
+                } else {
+                    size /= 2;  // the last bytes of room a few at a time
+                }
+            }
+            filled += pass;
+        }
+        ::close(fd);
+        return filled;
+    }
 };
 
 class LinkOnPty : public ::testing::Test {
@@ -294,6 +330,156 @@ TEST_F(LinkOnPty, UnwoundLinkIsHandedToTheEnd) {
     EXPECT_FALSE(com1.exclusive());
     meanwhile.open(1);
     EXPECT_TRUE(meanwhile.is_open());
+}
+
+// How an action on a port that takes no bytes ended.
+struct Ending {
+    int error = 0;       // the run-time error it raised, or 0
+    int end_status = 0;  // the program end it asked for, or 0
+    bool hung = false;   // it had to be freed by unplugging the port
+};
+
+// Runs `action` while another thread does `meanwhile` a moment later. An action still running
+// ten seconds after that is freed by unplugging the port, so that a hang fails the test instead
+// of holding the run.
+Ending ending_of(Pty& port, const std::function<void()>& action,
+                 const std::function<void()>& meanwhile) {
+    using namespace std::chrono_literals;
+    Ending ending;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread helper([&] {
+        std::this_thread::sleep_for(200ms);  // the action waits for room by then
+        meanwhile();
+        std::unique_lock held(lock);
+        if (!ended.wait_for(held, 10s, [&] { return done; })) {
+            ending.hung = true;
+            ::close(port.master);
+            port.master = -1;
+        }
+    });
+    try {
+        action();
+    } catch (const RunTimeError& failure) {
+        ending.error = failure.number();
+    } catch (const ProgramEnd& end) {
+        ending.end_status = end.status;
+    }
+    {
+        const std::lock_guard held(lock);
+        done = true;
+    }
+    ended.notify_one();
+    helper.join();
+    return ending;
+}
+
+// A port whose reader stopped, so that the frame in hand cannot go out, and the end signals'
+// wake for the link's waits (with the note of the case before cleared).
+struct StuckPort {
+    EndSignalWatch watch;
+    Pty com1;
+    std::size_t filled = 0;
+
+    StuckPort() {
+        if (com1.slave < 0) return;
+        ::setenv("TICK_COM1", com1.path.c_str(), 1);
+        filled = com1.fill_to_the_brim();
+    }
+    ~StuckPort() {
+        close_open_resources();
+        ::unsetenv("TICK_COM1");
+    }
+    StuckPort(const StuckPort&) = delete;
+    StuckPort& operator=(const StuckPort&) = delete;
+};
+
+// After an end signal the frame in hand and the drain have a bound; then the rest is
+// discarded and the program ends as the signal asks, whether the link is closed by its owner
+// or, unwound past, at the end.
+TEST(StuckPortTest, EndSignalEndsTheFrameInHandAndTheClose) {
+    for (const bool closed_at_end : {false, true}) {
+        SCOPED_TRACE(closed_at_end ? "closed at the end" : "closed by its owner");
+        StuckPort port;
+        ASSERT_GT(port.filled, 0u) << "no pseudo-terminal";
+        const termios before = port.com1.line();
+        SerialLink owner;
+        const auto ending = ending_of(
+            port.com1,
+            [&] {
+                if (closed_at_end) {
+                    SerialLink link;
+                    link.open(1);
+                    send_parameter_frame(link, 1, 258.0F);
+                    return;
+                }
+                owner.open(1);
+                try {
+                    send_parameter_frame(owner, 1, 258.0F);
+                } catch (const ProgramEnd&) {
+                    owner.close();
+                    throw;
+                }
+            },
+            [] { note_end_signal(SIGTERM); });
+        EXPECT_FALSE(ending.hung);
+        EXPECT_EQ(ending.end_status, 128 + SIGTERM);
+        EXPECT_EQ(ending.error, 0);
+        EXPECT_FALSE(owner.is_open());
+        EXPECT_FALSE(ending_of(port.com1, close_open_resources, [] {}).hung);
+
+        const termios after = port.com1.line();
+        EXPECT_EQ(after.c_cflag, before.c_cflag) << "the line is given back";
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_FALSE(port.com1.exclusive());
+        SerialLink again;
+        again.open(1);
+        EXPECT_TRUE(again.is_open()) << "the port is free";
+    }
+}
+
+// Without an end signal the link waits as long as the device needs: a wake for something else
+// (a window resize) changes nothing, and an unplugged adapter is still a failed write.
+TEST(StuckPortTest, WithoutEndSignalTheLinkWaitsForTheDevice) {
+    struct Case {
+        const char* name;
+        bool unplug;
+        int error;
+    };
+    for (const Case& c : {Case{"a resize, then the reader goes on", false, 0},
+                          Case{"the adapter unplugged", true, error::device_io_error}}) {
+        SCOPED_TRACE(c.name);
+        StuckPort port;
+        ASSERT_GT(port.filled, 0u) << "no pseudo-terminal";
+        Bytes wire;
+        const auto ending = ending_of(
+            port.com1,
+            [] {
+                SerialLink link;
+                link.open(1);
+                send_parameter_frame(link, 1, 258.0F);
+                link.close();
+            },
+            [&] {
+                if (c.unplug) {
+                    ::close(port.com1.master);
+                    port.com1.master = -1;
+                    return;
+                }
+                wake_waits();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                wire = port.com1.read_wire(port.filled + 3);
+            });
+        EXPECT_FALSE(ending.hung);
+        EXPECT_EQ(ending.error, c.error);
+        EXPECT_EQ(ending.end_status, 0);
+        if (!c.unplug) {
+            ASSERT_EQ(wire.size(), port.filled + 3);
+            EXPECT_EQ(Bytes(wire.end() - 3, wire.end()), (Bytes{1, 1, 2}));
+        }
+    }
 }
 
 }  // namespace

@@ -68,13 +68,73 @@ class FakePort:
         os.close(self._slave)
 
 
+class StuckPort:
+    """A pty standing in for a serial port whose adapter stopped taking bytes: filled to the
+    brim before the program opens it and never read, so the program's first write waits."""
+
+    def __init__(self):
+        self.master, self._slave = os.openpty()
+        # Raw as the program sets it: a change of the output modes would free room again.
+        tty.setraw(self._slave)
+        self.path = os.ttyname(self._slave)
+        self.filled = self._fill()
+
+    def _fill(self):
+        writer = os.open(self.path, os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        filled = 0
+        try:
+            # The pty moves bytes on to the reader's side a moment later, so it is full only
+            # when a pass after a pause takes nothing.
+            while True:
+                taken, size = 0, 256
+                while size > 0:
+                    try:
+                        taken += os.write(writer, b"x" * size)
+                    except BlockingIOError:
+                        size //= 2
+                filled += taken
+                if taken == 0:
+                    return filled
+                time.sleep(0.1)
+        finally:
+            os.close(writer)
+
+    def held_by(self, pid):
+        """Whether process `pid` has the port open."""
+        folder = f"/proc/{pid}/fd"
+        try:
+            names = os.listdir(folder)
+        except OSError:
+            return False
+        for name in names:
+            try:
+                if os.readlink(os.path.join(folder, name)) == self.path:
+                    return True
+            except OSError:
+                pass
+        return False
+
+    def wait_until_held_by(self, pid, deadline=10.0):
+        """Waits until process `pid` has opened the port; False if it did not in time."""
+        end = time.monotonic() + deadline
+        while not self.held_by(pid):
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def close(self):
+        os.close(self.master)
+        os.close(self._slave)
+
+
 class ProgramRun:
     """A temporary working folder, ports on ptys, and a way to run the program there."""
 
-    def __init__(self, program):
+    def __init__(self, program, com1=None):
         self.program = program_path(program)
         self.folder = tempfile.mkdtemp(prefix="tick-")
-        self.com1 = FakePort()
+        self.com1 = com1 or FakePort()
         self.com2 = FakePort()
 
     def path(self, name):
@@ -91,19 +151,23 @@ class ProgramRun:
     def files(self):
         return sorted(os.listdir(self.folder))
 
-    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None, env=None):
-        """Runs the program with `keys` as its input; `env` adds to or replaces the ports."""
-        env = {
+    def environment(self, env=None):
+        """The program's whole environment: its ports and the path; `env` adds to or replaces
+        them."""
+        return {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "TICK_COM1": self.com1.path,
             "TICK_COM2": self.com2.path,
             **(env or {}),
         }
+
+    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None, env=None):
+        """Runs the program with `keys` as its input."""
         done = subprocess.run(
             command or [self.program],
             input=keys,
             cwd=self.folder,
-            env=env,
+            env=self.environment(env),
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             timeout=timeout,

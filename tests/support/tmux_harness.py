@@ -110,6 +110,27 @@ class Pane:
                          "#{cursor_y} #{cursor_x} #{cursor_flag}").stdout.split()
         return int(out[0]) + 1, int(out[1]) + 1, out[2] == "1"
 
+    def program_pid(self, name, deadline=10.0):
+        """The pid of the program called `name`: the pane runs a wrapper shell, its parent."""
+        shell = self._tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
+        end = time.monotonic() + deadline
+        while True:
+            children = subprocess.run(["pgrep", "-P", shell], stdout=subprocess.PIPE,
+                                      text=True).stdout.split()
+            found = []
+            for child in children:
+                try:
+                    with open(f"/proc/{child}/cmdline") as cmdline:
+                        if name in cmdline.read():
+                            found.append(int(child))
+                except OSError:
+                    pass
+            if len(found) == 1:
+                return found[0]
+            if time.monotonic() > end:
+                raise AssertionError(f"{name} is not the pane's one program: {found}")
+            time.sleep(0.05)
+
     def wait_for_text(self, text, deadline=10.0):
         """Waits until `text` is on the pane; returns the pane's text or fails."""
         end = time.monotonic() + deadline

@@ -3,7 +3,6 @@
 import os
 import re
 import signal
-import subprocess
 import time
 import unittest
 
@@ -91,17 +90,7 @@ class ConsoleScreen(unittest.TestCase):
         self.assertEqual(self.pane.rows(), drawn)
 
     def test_end_signal_restores_the_terminal(self):
-        pid = self.pane._tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
-        # The wrapper shell is the pane's process; the demo is its child.
-        children = subprocess.run(["pgrep", "-P", pid], stdout=subprocess.PIPE,
-                                  text=True).stdout.split()
-        demo = []
-        for child in children:
-            with open(f"/proc/{child}/cmdline") as cmdline:
-                if "console_demo" in cmdline.read():
-                    demo.append(child)
-        self.assertEqual(len(demo), 1)
-        os.kill(int(demo[0]), signal.SIGTERM)
+        os.kill(self.pane.program_pid("console_demo"), signal.SIGTERM)
         self.assertEqual(self.pane.wait_for_status(), 128 + signal.SIGTERM)
         before, after = self.pane.stty()
         self.assertEqual(before, after)

@@ -1,0 +1,37 @@
+#pragma once
+// The end signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) as every layer sees them. Their handlers
+// only note which one came and wake the waits; whoever waits (for a key, for room on the serial
+// line, for its queue to drain) polls the wake descriptor beside its own and looks at the note
+// between its steps, so an end signal is never lost between a look and a wait.
+
+namespace tick {
+
+// The wake pipe and the note of one run, cleared at both ends: held by whoever installs the
+// handlers, for as long as they are installed. Without one the note still works; only the wake
+// is missing.
+class EndSignalWatch {
+  public:
+    EndSignalWatch();
+    ~EndSignalWatch();
+    EndSignalWatch(const EndSignalWatch&) = delete;
+    EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+};
+
+// The end signal that asked the program to end, or 0.
+int pending_end_signal() noexcept;
+
+// Becomes readable when an end signal (or another wake) comes, until take_wakes; -1 while no
+// watch is held.
+int end_signal_wake_fd() noexcept;
+
+// For the signal handlers (async-signal-safe): notes the end signal and wakes the waits.
+void note_end_signal(int signal_number) noexcept;
+
+// For the signal handlers (async-signal-safe): wakes the waits without an end signal, so that
+// they look at a flag of their own (a window resize).
+void wake_waits() noexcept;
+
+// Empties the wake pipe once the waiter has looked at what woke it.
+void take_wakes() noexcept;
+
+}  // namespace tick
