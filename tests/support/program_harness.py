@@ -91,17 +91,20 @@ class ProgramRun:
     def files(self):
         return sorted(os.listdir(self.folder))
 
-    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None):
-        env = {
+    def environment(self):
+        """The program's whole environment: its ports on the two ptys."""
+        return {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "TICK_COM1": self.com1.path,
             "TICK_COM2": self.com2.path,
         }
+
+    def run(self, keys=b"", timeout=30, preexec_fn=None, command=None):
         done = subprocess.run(
             command or [self.program],
             input=keys,
             cwd=self.folder,
-            env=env,
+            env=self.environment(),
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             timeout=timeout,
