@@ -100,7 +100,9 @@ std::string entry_of(std::string_view name) {
 bool folder_exists(std::string_view name) {
     struct stat status {};
     const std::string folder = folder_of(name);
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    // A folder removed while it is the working folder can still be looked at, but it has no
+    // links left and takes no new file.
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_nlink > 0;
 }
 
 std::string find_case_variant(std::string_view name) {
