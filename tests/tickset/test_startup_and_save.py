@@ -42,6 +42,12 @@ class StartupAndSave(unittest.TestCase):
         self.assertEqual(from_lf, self.run_.read("TICKSET.INI"))
         self.assertEqual(from_lf, settings_file(values))
 
+    def test_byte_order_mark_is_skipped_and_not_saved(self):
+        values = ["2"] + NINETEEN[1:]
+        self.run_.write("TICKSET.INI", b"\xEF\xBB\xBF" + settings_file(values))
+        self.assertEqual(self.run_.run(ESC).returncode, 0)
+        self.assertEqual(self.run_.read("TICKSET.INI"), settings_file(values))
+
     def test_end_of_keys_ends_without_saving(self):
         original = settings_file(["1", "007"] + [str(k) for k in range(2, 19)])
         self.run_.write("TICKSET.INI", original)
