@@ -93,7 +93,8 @@ inline void TerminalReplay::control(char final, const std::vector<int>& numbers,
             } else if (n >= 40 && n <= 47) {
                 background_ = palette_of_terminal(n - 40);
             } else {
-                unknown += "SGR" + std::to_string(n);
+                unknown += "SGR";
+                unknown += std::to_string(n);
             }
         }
     } else {
@@ -139,7 +140,8 @@ inline void TerminalReplay::feed(std::string_view bytes) {
             continue;
         }
         if (byte < 0x20) {
-            unknown += "C" + std::to_string(byte);
+            unknown += 'C';
+            unknown += std::to_string(byte);
             ++i;
             continue;
         }
