@@ -48,6 +48,10 @@ struct DecodedKey {
 // The console's keyboard buffer: bytes read from the terminal but not yet taken as keys.
 struct KeyState {
     std::string waiting;
+    // Redirected input: the bytes of `waiting` already taken. It is read one bounded piece at a
+    // time, only once everything before is taken, and its bytes are taken from this position,
+    // so a long input costs time in proportion to its length and holds one piece at most.
+    std::size_t taken = 0;
     // When the last bytes came; a lone Esc is the Esc key 100 ms after it.
     std::chrono::steady_clock::time_point last_arrival{};
     bool input_ended = false;  // redirected input reached its end

@@ -32,11 +32,15 @@ bool settled(const KeyState& keys) {
     return Clock::now() - keys.last_arrival >= std::chrono::milliseconds(esc_wait_ms);
 }
 
-// The next waiting byte of redirected input, if one has come.
+// The next waiting byte of redirected input, if one has come. The piece is let go once its
+// last byte is taken, so an empty `waiting` still means that nothing is waiting.
 std::optional<char> waiting_byte(KeyState& keys) {
-    while (!keys.waiting.empty()) {
-        const char c = keys.waiting.front();
-        keys.waiting.erase(0, 1);
+    while (keys.taken < keys.waiting.size()) {
+        const char c = keys.waiting[keys.taken++];
+        if (keys.taken == keys.waiting.size()) {
+            keys.waiting.clear();
+            keys.taken = 0;
+        }
         if (keys.skip_line_feed) {
             keys.skip_line_feed = false;
             if (c == '\n') continue;
@@ -56,7 +60,7 @@ KeyPress take_key(Console& console) {
     check_end_signal(console);
     auto& keys = console.keys;
     if (console.device.input_redirected()) {
-        read_available(console);
+        if (keys.waiting.empty()) read_available(console);
         if (const auto c = waiting_byte(keys)) return {std::string(1, *c), false};
         if (keys.input_ended) throw ProgramEnd{0};
         return {};

@@ -92,6 +92,13 @@ std::string render(const Screen& screen, RenderState& state) {
     auto [row_now, column_now] =
         state.painted ? cursor_place(state.shown, state) : std::pair<int, int>{0, 0};
     const bool repaint = !state.painted;
+    if (repaint) {
+        // The terminal may be larger than the screen, or bring back old text when it grows:
+        // erase all of it, in the normal colours, so nothing stays beside or below the screen.
+        out += "\x1b[0m\x1b[2J";
+        state.foreground = -1;
+        state.background = -1;
+    }
     const int rows = std::min(screen_rows, state.terminal_rows);
     const int columns = std::min(screen_columns, state.terminal_columns);
     for (int row = 1; row <= rows; ++row) {

@@ -11,7 +11,7 @@ namespace tick {
 // What the terminal shows now, as far as the renderer has drawn it.
 struct RenderState {
     Screen shown{};
-    bool painted = false;  // false: the next render paints every cell
+    bool painted = false;  // false: the next render erases the terminal and paints every cell
     int terminal_rows = screen_rows;
     int terminal_columns = screen_columns;
     // The terminal's current colour, cursor shape and visibility (-1 / unknown at start).

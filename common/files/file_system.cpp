@@ -102,7 +102,9 @@ std::string entry_of(std::string_view name) {
 bool folder_exists(std::string_view name) {
     struct stat status {};
     const std::string folder = folder_of(name);
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    // A folder removed while it is the working folder can still be looked at, but it has no
+    // links left and takes no new file.
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_nlink > 0;
 }
 
 std::string find_case_variant(std::string_view name) {
@@ -130,7 +132,7 @@ std::string find_path_ignoring_case(std::string_view name) {
     std::string path;
     std::size_t at = 0;
     if (!name.empty() && name.front() == '/') {
-        path = "/";
+        path.push_back('/');
         at = 1;
     }
     for (;;) {

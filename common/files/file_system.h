@@ -50,7 +50,7 @@ int file_error(int errno_value, FileUse use, std::string_view name = {});
 std::string folder_of(std::string_view name);
 std::string entry_of(std::string_view name);
 
-// True when the folder that the name lies in exists.
+// True when the folder that the name lies in exists (and has not been removed).
 bool folder_exists(std::string_view name);
 
 // The one entry of the name's folder that differs from the name only in letter case, with the

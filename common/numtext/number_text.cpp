@@ -11,15 +11,21 @@ namespace {
 constexpr int widest_fixed = 7;  // digits before the point, and places after it
 
 // The number without its sign position: fixed form inside the range, exponent form outside.
+// The texts are built by appending to one string.
 std::string layout(const DigitString& number) {
     const std::string& digits = number.digits;
     const int count = static_cast<int>(digits.size());
     const int power = number.power;
     const int before_point = count + power;
+    std::string text;
+    text.reserve(digits.size() + widest_fixed + 2);
 
     if (power < -widest_fixed || power > widest_fixed || before_point > widest_fixed) {
-        std::string text(1, digits[0]);
-        if (count > 1) text += "." + digits.substr(1);
+        text += digits[0];
+        if (count > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
         const int exponent = before_point - 1;
         const int magnitude = std::abs(exponent);
         text += exponent < 0 ? "E-" : "E+";
@@ -28,10 +34,20 @@ std::string layout(const DigitString& number) {
         return text;
     }
     if (before_point > 0) {
-        if (power >= 0) return digits + std::string(power, '0');
-        return digits.substr(0, before_point) + "." + digits.substr(before_point);
+        if (power >= 0) {
+            text += digits;
+            text.append(static_cast<std::size_t>(power), '0');
+            return text;
+        }
+        text.append(digits, 0, static_cast<std::size_t>(before_point));
+        text += '.';
+        text.append(digits, static_cast<std::size_t>(before_point));
+        return text;
     }
-    return "." + std::string(-before_point, '0') + digits;
+    text += '.';
+    text.append(static_cast<std::size_t>(-before_point), '0');
+    text += digits;
+    return text;
 }
 
 // Numbers the programs hold are always finite; these texts only keep the forms total.
@@ -54,13 +70,23 @@ std::string layout_of(float value, bool& negative) {
 std::string format_display(float value) {
     bool negative = false;
     const std::string body = layout_of(value, negative);
-    return (negative ? "-" : " ") + body + " ";
+    std::string text;
+    text.reserve(body.size() + 2);
+    text += negative ? '-' : ' ';
+    text += body;
+    text += ' ';
+    return text;
 }
 
 std::string format_plain(float value) {
     bool negative = false;
-    const std::string body = layout_of(value, negative);
-    return negative ? "-" + body : body;
+    std::string body = layout_of(value, negative);
+    if (!negative) return body;
+    std::string text;
+    text.reserve(body.size() + 1);
+    text += '-';
+    text += body;
+    return text;
 }
 
 }  // namespace tick

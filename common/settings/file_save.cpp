@@ -91,6 +91,11 @@ FileSave::FileSave(std::string_view name) {
         struct stat status {};
         if (::fstat(descriptor, &status) != 0) raise_file_error(errno, FileUse::writing);
         if (!S_ISREG(status.st_mode)) raise_error(error::too_many_files);
+        // A file without a single write bit was marked read-only: the superuser, whom the
+        // system lets write it all the same, leaves it alone too.
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            raise_error(error::path_file_access_error);
+        }
     }
     create_temporary(exists, old_file_);
 }

@@ -1,5 +1,6 @@
 #include "common/settings/item_reader.h"
 
+#include <string_view>
 #include <utility>
 
 #include "common/errors/run_time_error.h"
@@ -48,7 +49,20 @@ void ItemReader::skip_blanks() {
     while (peek() == blank) advance();
 }
 
+void ItemReader::skip_byte_order_mark() {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    at_start_ = false;
+    // The source may hand out fewer bytes at a time than the mark has.
+    while (filled_ < mark.size()) {
+        const std::size_t more = source_(std::span(buffer_).subspan(filled_));
+        if (more == 0) break;
+        filled_ += more;
+    }
+    if (std::string_view(buffer_.data(), filled_).starts_with(mark)) position_ = mark.size();
+}
+
 void ItemReader::start_item() {
+    if (at_start_) skip_byte_order_mark();
     skip_blanks();
     if (peek() == end_of_data) raise_error(error::input_past_end);
 }

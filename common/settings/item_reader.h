@@ -29,6 +29,9 @@ class ItemReader {
     int peek();
     void advance() { ++position_; }
     void skip_blanks();
+    // Some editors begin a file with a UTF-8 byte-order mark; read as part of the first item
+    // it would turn the first number into 0.
+    void skip_byte_order_mark();
     void start_item();
     // Consumes one line end (CR LF, LF CR, CR or LF) when one stands here.
     bool consume_line_end();
@@ -39,7 +42,8 @@ class ItemReader {
     std::array<char, 512> buffer_{};
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
-    bool ended_ = false;  // the physical end or a byte 1Ah: every later read finds the end
+    bool ended_ = false;    // the physical end or a byte 1Ah: every later read finds the end
+    bool at_start_ = true;  // nothing read yet: a byte-order mark may stand here
 };
 
 }  // namespace tick

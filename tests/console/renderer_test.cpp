@@ -180,5 +180,50 @@ TEST(Renderer, SmallerTerminalGetsWhatFits) {
     EXPECT_EQ(terminal.column, 40);
 }
 
+// What a shell left on the terminal must not stay beside or below the screen.
+void expect_blank_outside_the_screen(const TerminalReplay& terminal) {
+    for (int row = 1; row <= terminal.rows; ++row) {
+        for (int column = 1; column <= terminal.columns; ++column) {
+            if (row <= screen_rows && column <= screen_columns) continue;
+            ASSERT_EQ(terminal.at(row, column).character, U' ') << row << "," << column;
+        }
+    }
+}
+
+TEST(Renderer, FirstPaintAndRepaintsAfterResizesEraseTheWholeTerminal) {
+    const Screen screen = busy_screen();
+    RenderState state;
+    force_repaint(state, 40, 120);
+    TerminalReplay large(40, 120);
+    large.fill(U'x');
+    large.feed(render(screen, state));
+    expect_same(screen, large);
+    expect_blank_outside_the_screen(large);
+    EXPECT_EQ(large.unknown, "");
+
+    // Smaller, then larger again: the terminal may bring back old text from its history.
+    force_repaint(state, 10, 40);
+    TerminalReplay small(10, 40);
+    small.fill(U'x');
+    small.feed(render(screen, state));
+    for (int row = 1; row <= 10; ++row) {
+        for (int column = 1; column <= 40; ++column) {
+            ASSERT_EQ(small.at(row, column).character,
+                      glyph_of(cell_at(screen, row, column).character));
+        }
+    }
+    force_repaint(state, 30, 100);
+    TerminalReplay enlarged(30, 100);
+    enlarged.fill(U'x');
+    enlarged.feed(render(screen, state));
+    expect_same(screen, enlarged);
+    expect_blank_outside_the_screen(enlarged);
+
+    // Only a repaint erases: a later flush sends the changes alone.
+    Screen changed = screen;
+    cell_at(changed, 3, 3).character = 'q';
+    EXPECT_EQ(render(changed, state).find("\x1b[2J"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tick

@@ -1,8 +1,8 @@
 #pragma once
-// A small terminal for the tests: it replays the renderer's bytes (CUP, SGR, cursor shape and
-// visibility, bell, UTF-8) into a grid of characters and palette colours.
+// A small terminal for the tests: it replays the renderer's bytes (CUP, ED, SGR, cursor shape
+// and visibility, bell, UTF-8) into a grid of characters and palette colours. It is 80 by 25
+// unless given another size.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +18,20 @@ struct ReplayCell {
 
 class TerminalReplay {
   public:
-    static constexpr int rows = 25;
-    static constexpr int columns = 80;
+    explicit TerminalReplay(int rows = 25, int columns = 80)
+        : rows(rows), columns(columns), grid_(static_cast<std::size_t>(rows * columns)) {}
 
     void feed(std::string_view bytes);
 
-    ReplayCell at(int row, int column) const { return grid_[(row - 1) * columns + column - 1]; }
+    // Every cell holds `character`, as a shell's text fills the terminal before a program.
+    void fill(char32_t character) {
+        for (ReplayCell& cell : grid_) cell.character = character;
+    }
+
+    const int rows;
+    const int columns;
+
+    ReplayCell at(int row, int column) const { return grid_[index(row, column)]; }
     int row = 1;
     int column = 1;
     bool cursor_visible = true;
@@ -33,9 +41,12 @@ class TerminalReplay {
     std::string unknown;
 
   private:
+    std::size_t index(int row, int column) const {
+        return static_cast<std::size_t>((row - 1) * columns + column - 1);
+    }
     void put(char32_t character);
     void control(char final, const std::vector<int>& numbers, bool private_mode, bool space);
-    std::array<ReplayCell, rows * columns> grid_{};
+    std::vector<ReplayCell> grid_;
     int foreground_ = 7;
     int background_ = 0;
     bool blink_ = false;
@@ -47,9 +58,8 @@ inline int palette_of_terminal(int terminal) {
 }
 
 inline void TerminalReplay::put(char32_t character) {
-    if (column > columns) return;
-    grid_[(row - 1) * columns + column - 1] =
-        ReplayCell{character, foreground_ + (blink_ ? 16 : 0), background_};
+    if (column > columns || row > rows) return;
+    grid_[index(row, column)] = ReplayCell{character, foreground_ + (blink_ ? 16 : 0), background_};
     ++column;
 }
 
@@ -62,6 +72,9 @@ inline void TerminalReplay::control(char final, const std::vector<int>& numbers,
         cursor_style = number(0, 0);
     } else if (private_mode && numbers == std::vector<int>{25} && (final == 'h' || final == 'l')) {
         cursor_visible = final == 'h';
+    } else if (!private_mode && final == 'J' && numbers == std::vector<int>{2}) {
+        // Erase in display, all of it: blanks in the current background; the cursor stays.
+        for (ReplayCell& cell : grid_) cell = ReplayCell{U' ', foreground_, background_};
     } else if (!private_mode && final == 'H') {
         row = number(0, 1);
         column = number(1, 1);
@@ -80,7 +93,8 @@ inline void TerminalReplay::control(char final, const std::vector<int>& numbers,
             } else if (n >= 40 && n <= 47) {
                 background_ = palette_of_terminal(n - 40);
             } else {
-                unknown += "SGR" + std::to_string(n);
+                unknown += "SGR";
+                unknown += std::to_string(n);
             }
         }
     } else {
@@ -126,7 +140,8 @@ inline void TerminalReplay::feed(std::string_view bytes) {
             continue;
         }
         if (byte < 0x20) {
-            unknown += "C" + std::to_string(byte);
+            unknown += 'C';
+            unknown += std::to_string(byte);
             ++i;
             continue;
         }

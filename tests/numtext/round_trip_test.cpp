@@ -84,7 +84,7 @@ Digits expected_digits(float value) {
         int i = 6;
         while (i >= 0 && kept[i] == '9') kept[i--] = '0';
         if (i < 0) {
-            kept = "1" + kept.substr(0, 6);
+            kept = '1' + kept.substr(0, 6);
             ++power;
         } else {
             ++kept[i];

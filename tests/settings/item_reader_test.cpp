@@ -108,6 +108,25 @@ const std::vector<Case>& cases() {
         {"logo file",
          "\"LOGO\"\r\n1\r\n.5\r\n0\r\n",
          {txt("LOGO"), num(1), num(0.5F), num(0), num_fails(62)}},
+        {"byte-order mark at the start",
+         "\xEF\xBB\xBF"
+         "2\r\n3\r\n",
+         {num(2), num(3)}},
+        {"byte-order mark before a text", "\xEF\xBB\xBF\"LOGO\"\r\n1", {txt("LOGO"), num(1)}},
+        {"byte-order mark then blanks", "\xEF\xBB\xBF  7,8", {num(7), num(8)}},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {num_fails(62)}},
+        {"byte-order mark twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "5",
+         {num(0)}},
+        {"byte-order mark on the second line",
+         "1\r\n\xEF\xBB\xBF"
+         "2\r\n",
+         {num(1), num(0)}},
+        {"two bytes of a mark",
+         "\xEF\xBB"
+         "2\r\n",
+         {num(0), num_fails(62)}},
         {"overflow", "3.5E38\r\n", {num_fails(6)}},
         {"type mismatch", "40000%\r\n", {num_fails(13)}},
     };

@@ -64,6 +64,25 @@ TEST_F(SaveFailure, ReadOnlyFileIsPathFileAccessError) {
     EXPECT_EQ(read.status, error::path_file_access_error);
 }
 
+// The superuser may write any file, but one without a single write bit was marked read-only.
+TEST_F(SaveFailure, FileWithoutWriteBitsIsReadOnlyForEveryone) {
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        put("TICKSET.INI", parameter_file());
+        ASSERT_EQ(::chmod("TICKSET.INI", mode), 0);
+        EXPECT_EQ(error_of([] { save_parameters("TICKSET.INI", 2.0F); }),
+                  error::path_file_access_error);
+        EXPECT_EQ(get("TICKSET.INI"), parameter_file());
+        EXPECT_EQ(mode_of("TICKSET.INI"), mode);
+        EXPECT_EQ(entries(), Strings{"TICKSET.INI"});
+        ASSERT_EQ(::chmod("TICKSET.INI", 0644), 0);
+    }
+    // One write bit is enough for whoever it lets write.
+    ASSERT_EQ(::chmod("TICKSET.INI", 0200), 0);
+    EXPECT_EQ(error_of([] { save_parameters("TICKSET.INI", 2.0F); }), 0);
+    EXPECT_EQ(mode_of("TICKSET.INI"), 0200U);
+}
+
 TEST_F(SaveFailure, FolderWithoutNewFilesIsWrittenInPlace) {
     put("TICKSET.INI", parameter_file());
     ASSERT_EQ(::chmod("TICKSET.INI", 0666), 0);

@@ -26,8 +26,13 @@ void echo_keys(tick::Console& console) {
             tick::wait_for_input(console);
         }
         if (key == "\x03") throw tick::ProgramEnd{0};
-        std::string row = "#" + std::to_string(count) + ":";
-        for (char c : key) row += " " + std::to_string(static_cast<unsigned char>(c));
+        std::string row = "#";
+        row += std::to_string(count);
+        row += ':';
+        for (char c : key) {
+            row += ' ';
+            row += std::to_string(static_cast<unsigned char>(c));
+        }
         tick::put_text(console, row, true);
     }
 }
@@ -44,7 +49,7 @@ int main(int argc, char** argv) {
         for (;;) {
             if (mode == "text") {
                 const auto text = tick::enter_text(console, "Text:");
-                tick::put_text(console, "[" + text + "]", true);
+                tick::put_text(console, '[' + text + ']', true);
             } else {
                 const float value = tick::enter_number(console, "Value:");
                 tick::put_text(console, "=");

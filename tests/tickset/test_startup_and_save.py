@@ -42,6 +42,12 @@ class StartupAndSave(unittest.TestCase):
         self.assertEqual(from_lf, self.run_.read("TICKSET.INI"))
         self.assertEqual(from_lf, settings_file(values))
 
+    def test_byte_order_mark_is_skipped_and_not_saved(self):
+        values = ["2"] + NINETEEN[1:]
+        self.run_.write("TICKSET.INI", b"\xEF\xBB\xBF" + settings_file(values))
+        self.assertEqual(self.run_.run(ESC).returncode, 0)
+        self.assertEqual(self.run_.read("TICKSET.INI"), settings_file(values))
+
     def test_end_of_keys_ends_without_saving(self):
         original = settings_file(["1", "007"] + [str(k) for k in range(2, 19)])
         self.run_.write("TICKSET.INI", original)
@@ -49,24 +55,37 @@ class StartupAndSave(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         self.assertEqual(self.run_.read("TICKSET.INI"), original)
 
+    def start_at_the_screen(self):
+        """tickset with keys through a pipe, once its screen's last row is out: it waits for a
+        key."""
+        program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
+                                   env=self.run_.environment(), stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, start_new_session=True)
+        shown = b""
+        while "порта".encode("cp866") not in shown:
+            chunk = os.read(program.stdout.fileno(), 4096)
+            self.assertTrue(chunk, "the screen was not written")
+            shown += chunk
+        return program
+
     def test_end_signals_end_without_saving(self):
         original = settings_file(["1", "007"] + [str(k) for k in range(2, 19)])
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=sig):
                 self.run_.write("TICKSET.INI", original)
-                program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
-                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                           start_new_session=True)
-                # Once the screen's last row is out, the program waits for a key.
-                shown = b""
-                while "порта".encode("cp866") not in shown:
-                    chunk = os.read(program.stdout.fileno(), 4096)
-                    self.assertTrue(chunk, "the screen was not written")
-                    shown += chunk
+                program = self.start_at_the_screen()
                 program.send_signal(sig)
                 program.communicate(timeout=10)
                 self.assertEqual(program.returncode, 128 + sig)
                 self.assertEqual(self.run_.read("TICKSET.INI"), original)
+
+    def test_working_folder_removed_before_esc_is_path_not_found(self):
+        self.run_.write("TICKSET.INI", settings_file(NINETEEN))
+        program = self.start_at_the_screen()
+        shutil.rmtree(self.run_.folder)
+        report, _ = program.communicate(ESC, timeout=10)
+        self.assertEqual(program.returncode, 76, report)
+        self.assertIn(b"Path not found in module TICKSET2", report)
 
     def test_missing_file_is_file_not_found(self):
         done = self.run_.run(ESC)
