@@ -21,8 +21,8 @@ constexpr auto progress_interval = std::chrono::milliseconds(100);
 // The progress line of a run and when it is next sent to the terminal.
 class ProgressLine {
   public:
-    explicit ProgressLine(Console& console)
-        : console_(console), label_(cp866_from_utf8("Загружается байт:")) {}
+    ProgressLine(Console& console, RunBreakWatch& keys)
+        : console_(console), keys_(keys), label_(cp866_from_utf8("Загружается байт:")) {}
 
     void show(int n) {
         move_cursor(console_, 1, 1);
@@ -39,10 +39,10 @@ class ProgressLine {
     void pause(std::uint32_t passes) {
         const auto end = Deadline::after(pause_length(passes));
         if (shown_late_ && next_flush_.left() < end.left()) {
-            wait_watching_for_break(console_, next_flush_);
+            keys_.wait_until(next_flush_);
             flush_now();
         }
-        wait_watching_for_break(console_, end);
+        keys_.wait_until(end);
     }
 
     void flush_now() {
@@ -53,6 +53,7 @@ class ProgressLine {
 
   private:
     Console& console_;
+    RunBreakWatch& keys_;
     std::string label_;
     Deadline next_flush_ = Deadline::after(Deadline::Clock::duration::zero());
     bool shown_late_ = false;  // the line changed since it was last sent
@@ -66,8 +67,8 @@ float row_position(float length, int n) {
 
 int stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
                 const RowSteps& steps) {
-    // Taken once; files past 2^24 bytes lose their exact length here, as the row count only
-    // needs the last 256 KB.
+    // Taken once and held in single precision, so past 2^24 bytes the positions read are
+    // rounded.
     const auto length = static_cast<float>(file_size(bitmap));
     int n = 0;
     for (; n < most_rows; ++n) {
@@ -88,10 +89,13 @@ void load_bitmap(Console& console, const LoaderSettings& settings) {
     clear_screen(console);
     // Opened before the port: a missing bitmap ends the run before anything reaches the line.
     File bitmap = open_with_any_access(file_system_name(settings.file_name + ".bmp"));
+    RunBreakWatch keys(console);
     SerialLink link;
     open_port_by_number(link, settings.port_number);
+    // A device that takes no bytes must not keep Ctrl+C from acting.
+    link.watch_keys(&keys);
     const std::uint32_t passes = pause_passes(settings.pause_factor);
-    ProgressLine progress(console);
+    ProgressLine progress(console, keys);
     stream_rows(bitmap, link, settings,
                 {[&](int n) { progress.show(n); }, [&] { progress.pause(passes); }});
     progress.flush_now();

@@ -2,6 +2,7 @@
 
 #include "common/console/key_polling.h"
 #include "common/errors/program_end.h"
+#include "common/system/end_signal.h"
 
 namespace tick {
 
@@ -11,41 +12,69 @@ constexpr char ctrl_c = '\x03';
 
 }  // namespace
 
-void end_with_break(Console& console) {
+void write_break_report(Console& console) {
     discard_waiting_keys(console);
     set_cursor_shape(console, CursorShape::hidden);
     write_characters(console, "*Break*");
     flush(console);
+}
+
+void end_with_break(Console& console) {
+    // The link, closed after the report, gives a device that takes no bytes only a bounded wait.
+    note_break();
+    write_break_report(console);
     throw BreakEnd{};
 }
 
-void wait_watching_for_break(Console& console, const Deadline& deadline) {
-    auto& keys = console.keys;
+int RunBreakWatch::descriptor() const {
+    return console_.keys.input_ended ? -1 : console_.device.input_descriptor();
+}
+
+void RunBreakWatch::take_input() {
+    const auto input = console_.device.read_input(0);
+    if (!input) {
+        console_.keys.input_ended = true;
+        return;
+    }
+    take(*input);
+}
+
+void RunBreakWatch::take(const std::string& input) {
+    if (input.empty()) return;
+    // Only what arrives during the run is looked at: a Ctrl+C typed before it was a key of the
+    // menu, which ignores it.
+    if (input.find(ctrl_c) != std::string::npos) {
+        broken_ = true;
+        note_break();
+        return;
+    }
+    console_.keys.waiting += input;
+    console_.keys.last_arrival = std::chrono::steady_clock::now();
+}
+
+void RunBreakWatch::wait_until(const Deadline& deadline) {
+    auto& keys = console_.keys;
     for (;;) {
-        check_end_signal(console);
-        if (console.device.input_redirected() || keys.input_ended) {
-            console.device.sleep_until(deadline);
-            check_end_signal(console);
+        check_end_signal(console_);
+        if (broken_) end_with_break(console_);
+        if (console_.device.input_redirected() || keys.input_ended) {
+            console_.device.sleep_until(deadline);
+            check_end_signal(console_);
             return;
         }
-        // Only what arrives during the run is looked at: a Ctrl+C typed before it was a key
-        // of the menu, which ignores it.
-        const auto input = console.device.read_input_until(deadline);
+        const auto input = console_.device.read_input_until(deadline);
         if (!input) {
             keys.input_ended = true;
             continue;
         }
-        if (!input->empty()) {
-            if (input->find(ctrl_c) != std::string::npos) end_with_break(console);
-            keys.waiting += *input;
-            keys.last_arrival = std::chrono::steady_clock::now();
-        }
+        take(*input);
+        if (broken_) continue;
         if (deadline.passed()) {
-            check_end_signal(console);
+            check_end_signal(console_);
             return;
         }
         // Woken early by a window resize (or a key): the screen is repainted at once.
-        flush(console);
+        flush(console_);
     }
 }
 

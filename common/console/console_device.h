@@ -44,6 +44,10 @@ class ConsoleDevice {
             std::this_thread::sleep_for(deadline.left());
     }
 
+    // The descriptor that becomes readable when keys come from the terminal; -1 when the keys
+    // are redirected or there is none.
+    virtual int input_descriptor() const { return -1; }
+
     // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, or 0.
     virtual int pending_end_signal() const = 0;
 

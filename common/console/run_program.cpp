@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/console/break_key.h"
 #include "common/console/fatal_error.h"
 #include "common/errors/open_resources.h"
 #include "common/errors/program_end.h"
@@ -28,8 +29,10 @@ int run_program(Console& console, std::string_view program_name,
         return fatal_error(console, failure, program_name);
     } catch (const ProgramEnd& end) {
         return end_program(console, end.status);
-    } catch (const BreakEnd&) {
-        // "*Break*" is already on the screen, after the typed text.
+    } catch (const BreakEnd& end) {
+        // "*Break*" is on the screen already, after the typed text, unless the break cut a
+        // frame that the device would not take.
+        if (!end.reported) write_break_report(console);
         set_cursor_shape(console, CursorShape::hidden);
         close_open_resources();
         wait_to_return(console);

@@ -149,6 +149,10 @@ void Terminal::sleep_until(const Deadline& deadline) {
     }
 }
 
+int Terminal::input_descriptor() const {
+    return input_redirected_ || input_ended_ ? -1 : STDIN_FILENO;
+}
+
 int Terminal::pending_end_signal() const {
     return tick::pending_end_signal();
 }

@@ -9,7 +9,11 @@ struct ProgramEnd {
     int status = 0;
 };
 
-// Ctrl+C during line entry: the break report, then the same end as after a fatal error.
-struct BreakEnd {};
+// Ctrl+C during line entry or a bitmap run: the break report, then the same end as after a
+// fatal error. `reported` is false when "*Break*" is still to be written (the break cut a
+// frame that a stuck device would not take).
+struct BreakEnd {
+    bool reported = true;
+};
 
 }  // namespace tick

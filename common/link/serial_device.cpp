@@ -42,13 +42,13 @@ std::optional<std::size_t> queued_bytes(int fd) noexcept {
     return static_cast<std::size_t>(std::max(queued, 0));
 }
 
-// The bound on one wait for the device: none until an end signal is seen, then the line time
-// of what has to leave at that moment, `bytes_left()`, plus the grace.
+// The bound on one wait for the device: none until an end signal or the break is seen, then
+// the line time of what has to leave at that moment, `bytes_left()`, plus the grace.
 class EndBound {
   public:
     template <typename Count>
     bool passed(Count bytes_left) {
-        if (!deadline_.bounded() && pending_end_signal() != 0) {
+        if (!deadline_.bounded() && end_requested()) {
             deadline_ = Deadline::after(line_time(bytes_left()) + end_grace);
         }
         return deadline_.passed();
@@ -65,19 +65,24 @@ class EndBound {
 };
 
 // Sleeps until the device (when fd is not -1) is ready for `events`, `until` passes or, while
-// no end signal is pending, one comes. A wake for something else (a window resize) is taken
-// here, so that it cannot keep the wait from sleeping; its own flag still tells it.
-void wait_for_device(int fd, short events, const Deadline& until) noexcept {
+// no end signal is pending, one comes; and, while no break is noted, until keys come to the
+// watch. A wake for something else (a window resize) is taken here, so that it cannot keep
+// the wait from sleeping; its own flag still tells it.
+void wait_for_device(int fd, short events, const Deadline& until, InputWatch* keys = nullptr) {
     const int wake_fd = pending_end_signal() == 0 ? end_signal_wake_fd() : -1;
-    pollfd fds[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, until.poll_timeout_ms());
+    const int keys_fd = keys != nullptr && !break_noted() ? keys->descriptor() : -1;
+    pollfd fds[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {keys_fd, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, until.poll_timeout_ms());
     if (ready > 0 && fds[1].revents != 0 && pending_end_signal() == 0) take_wakes();
+    if (ready > 0 && keys != nullptr && keys_fd >= 0 && fds[2].revents != 0) {
+        keys->take_input();
+    }
 }
 
 // Waits until the output queue is empty. No event tells that, so the wait looks again after
-// the line time of what was queued, and an end signal wakes it; after one, what is still
-// queued when the bound passes is discarded. A queue that did not shrink is looked at half as
-// often each time, up to once a second, so a stuck device is not asked busily.
+// the line time of what was queued, and an end signal wakes it; after one (or after the
+// break), what is still queued when the bound passes is discarded. A queue that did not shrink is
+// looked at half as often each time, up to once a second, so a stuck device is not asked busily.
 Drain drain_output(int fd) noexcept {
     EndBound bound;
     std::size_t before = SIZE_MAX;
@@ -100,7 +105,7 @@ Drain drain_output(int fd) noexcept {
     // signal interrupts it (its handler does not restart calls), and after one the last few
     // bytes in the transmitter are left to go out by themselves.
     for (;;) {
-        if (pending_end_signal() != 0) return Drain::complete;
+        if (end_requested()) return Drain::complete;
         if (::tcdrain(fd) == 0) return Drain::complete;
         if (errno != EINTR) return Drain::failed;
     }
@@ -196,7 +201,7 @@ SerialDevice::~SerialDevice() {
     close();
 }
 
-void SerialDevice::write_all(std::span<const std::uint8_t> bytes) {
+void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* keys) {
     EndBound bound;
     while (!bytes.empty()) {
         const auto written =
@@ -209,8 +214,11 @@ void SerialDevice::write_all(std::span<const std::uint8_t> bytes) {
         // No room in the driver's queue: wait for it, unless an end signal's bound has passed.
         // The queue ahead leaves the wire first, so its line time counts as well.
         const auto to_go = [&] { return queued_bytes(fd_).value_or(0) + bytes.size(); };
-        if (bound.passed(to_go)) throw ProgramEnd{128 + pending_end_signal()};
-        wait_for_device(fd_, POLLOUT, bound.deadline());
+        if (bound.passed(to_go)) {
+            if (const int signal = pending_end_signal()) throw ProgramEnd{128 + signal};
+            throw BreakEnd{false};
+        }
+        wait_for_device(fd_, POLLOUT, bound.deadline(), keys);
     }
 }
 

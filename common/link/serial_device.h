@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "common/system/input_watch.h"
+
 namespace tick {
 
 // How the close's wait for the queued bytes ended.
@@ -32,7 +34,9 @@ class SerialDevice {
     // needs; a failed write (the adapter was unplugged) is "Device I/O error". Once an end
     // signal is pending the bytes get 2 s beyond their line time and that of the queue ahead
     // of them; then the rest is given up and the program ends as the signal asks.
-    void write_all(std::span<const std::uint8_t> bytes);
+    // While it waits for room it also takes the keys of `keys`, if given; after a break among
+    // them the bytes get the same bound, and the run then ends with the break.
+    void write_all(std::span<const std::uint8_t> bytes, InputWatch* keys = nullptr);
 
     // Waits until every accepted byte has left the wire (once an end signal is pending, no
     // longer than 2 s beyond the line time of what is queued, then the rest is discarded),

@@ -63,12 +63,12 @@ void SerialLink::send_byte(int value) {
     if (!device_) raise_error(error::bad_file_name_or_number);
     if (value < 0 || value > 255) raise_error(error::illegal_function_call);
     const std::uint8_t byte = static_cast<std::uint8_t>(value);
-    device_->write_all({&byte, 1});
+    device_->write_all({&byte, 1}, keys_);
 }
 
 void SerialLink::send_bytes(std::span<const std::uint8_t> bytes) {
     if (!device_) raise_error(error::bad_file_name_or_number);
-    device_->write_all(bytes);
+    device_->write_all(bytes, keys_);
 }
 
 void SerialLink::close() {

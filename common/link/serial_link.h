@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/link/frames.h"
+#include "common/system/input_watch.h"
 
 namespace tick {
 
@@ -32,11 +33,14 @@ class SerialLink final : public FrameSink {
     // One byte 0..255, exactly as given; waits for room in the queue rather than losing it.
     void send_byte(int value);
     void send_bytes(std::span<const std::uint8_t> bytes) override;
+    // Keys to take while a frame waits for room (a bitmap run's Ctrl+C); none when null.
+    void watch_keys(InputWatch* keys) { keys_ = keys; }
     // Returns when every accepted byte has left the wire; nothing to do when not open.
     void close();
 
   private:
     std::unique_ptr<SerialDevice> device_;
+    InputWatch* keys_ = nullptr;
     int uncaught_at_open_ = 0;
 };
 

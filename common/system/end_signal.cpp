@@ -15,16 +15,19 @@ namespace {
 std::atomic<int> end_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int wake_pipe[2] = {-1, -1};
+std::atomic<bool> break_seen{false};
 
 }  // namespace
 
 EndSignalWatch::EndSignalWatch() {
     end_signal = 0;
+    break_seen = false;
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
 }
 
 EndSignalWatch::~EndSignalWatch() {
     end_signal = 0;
+    break_seen = false;
     for (int& fd : wake_pipe) {
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -37,6 +40,14 @@ int pending_end_signal() noexcept {
 
 int end_signal_wake_fd() noexcept {
     return wake_pipe[0];
+}
+
+void note_break() noexcept {
+    break_seen = true;
+}
+
+bool break_noted() noexcept {
+    return break_seen;
 }
 
 void note_end_signal(int signal_number) noexcept {

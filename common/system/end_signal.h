@@ -24,6 +24,17 @@ int pending_end_signal() noexcept;
 // watch is held.
 int end_signal_wake_fd() noexcept;
 
+// The break (Ctrl+C during a bitmap run), noted by the console when it sees it: like an end
+// signal it bounds the waits on the serial line, so that a stuck device cannot hold a broken
+// run. Cleared with the note of the end signal.
+void note_break() noexcept;
+bool break_noted() noexcept;
+
+// An end signal or the break asks the program to end.
+inline bool end_requested() noexcept {
+    return pending_end_signal() != 0 || break_noted();
+}
+
 // For the signal handlers (async-signal-safe): notes the end signal and wakes the waits.
 void note_end_signal(int signal_number) noexcept;
 

@@ -1,4 +1,5 @@
-"""An upload to a port whose adapter takes no bytes, ended by signals, in a real terminal."""
+"""An upload or a bitmap run on a port whose adapter takes no bytes, ended by signals or
+Ctrl+C, in a real terminal."""
 
 import os
 import shlex
@@ -41,6 +42,35 @@ class StuckUpload(unittest.TestCase):
                 before, after = pane.stty()
                 self.assertEqual(before, after)
                 self.assertTrue(pane.cursor()[2], "the cursor is shown again")
+
+    def test_ctrl_c_breaks_a_bitmap_run_on_a_stuck_port(self):
+        port = StuckPort()
+        self.addCleanup(port.close)
+        folder = tempfile.mkdtemp(prefix="tick-stuck-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "TICKGFX.INI"), "wb") as f:
+            f.write(b'"ROWS"\r\n1\r\n1\r\n0\r\n')
+        with open(os.path.join(folder, "ROWS.bmp"), "wb") as f:
+            f.write(bytes(62 + 4 * 50))
+        pane = Pane(shlex.quote(program_path("TICKGFX")), cwd=folder,
+                    env={"TICK_COM1": port.path})
+        self.addCleanup(pane.close)
+        pane.wait_for_text("X для изменения смещения загрузки относительно начала строки")
+        pane.send_keys("Enter")
+        pid = pane.program_pid("tickgfx")
+        self.assertTrue(port.wait_until_held_by(pid), "the port was not opened")
+        time.sleep(0.2)  # the first frame is waiting for room by then
+        pane.send_keys("C-c")
+        pane.wait_for_text("Hit any key to return to system")
+        self.assertEqual(pane.rows()[:3], ["Загружается байт: 0", "*Break*",
+                                           "Hit any key to return to system"])
+        time.sleep(0.7)  # keys typed during the report's pause are discarded
+        pane.send_keys("x")
+        self.assertEqual(pane.wait_for_status(), 130)
+        before, after = pane.stty()
+        self.assertEqual(before, after)
+        with open(os.path.join(folder, "TICKGFX.INI"), "rb") as f:
+            self.assertEqual(f.read(), b'"ROWS"\r\n1\r\n1\r\n0\r\n')
 
 
 if __name__ == "__main__":
