@@ -31,25 +31,18 @@ int RunBreakWatch::descriptor() const {
 }
 
 void RunBreakWatch::take_input() {
-    const auto input = console_.device.read_input(0);
-    if (!input) {
-        console_.keys.input_ended = true;
-        return;
-    }
-    take(*input);
+    take(console_.device.read_input(0));
 }
 
-void RunBreakWatch::take(const std::string& input) {
-    if (input.empty()) return;
+void RunBreakWatch::take(const std::optional<std::string>& input) {
     // Only what arrives during the run is looked at: a Ctrl+C typed before it was a key of the
     // menu, which ignores it.
-    if (input.find(ctrl_c) != std::string::npos) {
+    if (input && input->find(ctrl_c) != std::string::npos) {
         broken_ = true;
         note_break();
         return;
     }
-    console_.keys.waiting += input;
-    console_.keys.last_arrival = std::chrono::steady_clock::now();
+    tick::take_input(console_, input);
 }
 
 void RunBreakWatch::wait_until(const Deadline& deadline) {
@@ -62,13 +55,8 @@ void RunBreakWatch::wait_until(const Deadline& deadline) {
             check_end_signal(console_);
             return;
         }
-        const auto input = console_.device.read_input_until(deadline);
-        if (!input) {
-            keys.input_ended = true;
-            continue;
-        }
-        take(*input);
-        if (broken_) continue;
+        take(console_.device.read_input_until(deadline));
+        if (broken_ || keys.input_ended) continue;
         if (deadline.passed()) {
             check_end_signal(console_);
             return;

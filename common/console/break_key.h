@@ -2,6 +2,7 @@
 // Ctrl+C, the break key: it ends line entry, and a bitmap run between two frames, with the
 // break report ("*Break*", then the key wait; status 130).
 
+#include <optional>
 #include <string>
 
 #include "common/console/console.h"
@@ -31,7 +32,7 @@ class RunBreakWatch final : public InputWatch {
     void wait_until(const Deadline& deadline);
 
   private:
-    void take(const std::string& input);
+    void take(const std::optional<std::string>& input);
 
     Console& console_;
     bool broken_ = false;

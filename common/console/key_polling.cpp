@@ -12,16 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void take_input(Console& console, const std::optional<std::string>& input) {
-    auto& keys = console.keys;
-    if (!input) {
-        keys.input_ended = true;
-    } else if (!input->empty()) {
-        keys.waiting += *input;
-        keys.last_arrival = Clock::now();
-    }
-}
-
 // Reads whatever has come, without waiting.
 void read_available(Console& console) {
     if (console.keys.input_ended) return;
@@ -51,6 +41,16 @@ std::optional<char> waiting_byte(KeyState& keys) {
 }
 
 }  // namespace
+
+void take_input(Console& console, const std::optional<std::string>& input) {
+    auto& keys = console.keys;
+    if (!input) {
+        keys.input_ended = true;
+    } else if (!input->empty()) {
+        keys.waiting += *input;
+        keys.last_arrival = Clock::now();
+    }
+}
 
 void check_end_signal(Console& console) {
     if (const int signal = console.device.pending_end_signal()) throw ProgramEnd{128 + signal};

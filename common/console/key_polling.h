@@ -29,6 +29,10 @@ void wait_for_input(Console& console, int timeout_ms = -1);
 // Waits for the next key that gives a key text.
 std::string wait_key(Console& console);
 
+// Keeps bytes read from the keyboard for the keys to come; std::nullopt marks the end of the
+// input.
+void take_input(Console& console, const std::optional<std::string>& input);
+
 // Drops every key already typed.
 void discard_waiting_keys(Console& console);
 
