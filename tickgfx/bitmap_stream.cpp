@@ -1,6 +1,7 @@
 #include "tickgfx/bitmap_stream.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "common/console/break_key.h"
 #include "common/console/console.h"
@@ -14,6 +15,19 @@
 namespace tick {
 
 namespace {
+
+// The most rows a run sends: the controller's graphics memory holds 65536 bytes.
+constexpr int most_rows = 65536;
+
+// Read position 63 (offset 62) is the first byte after a bitmap's 62-byte header.
+constexpr float first_row_position = 63.0F;
+
+// The 1-based read position of row n, counted from the top, in a file of `length` bytes: each
+// row is 4 bytes, stored bottom row first, so row n starts 4n + 4 bytes before the end. Kept
+// in single precision like the length itself.
+float row_position(float length, int n) {
+    return length - static_cast<float>(4 * n + 3);
+}
 
 // The progress line reaches the terminal at least this often while the rows go out.
 constexpr auto progress_interval = std::chrono::milliseconds(100);
@@ -61,17 +75,12 @@ class ProgressLine {
 
 }  // namespace
 
-float row_position(float length, int n) {
-    return length - static_cast<float>(4 * n + 3);
-}
-
-int stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
-                const RowSteps& steps) {
+void stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
+                 const RowSteps& steps) {
     // Taken once and held in single precision, so past 2^24 bytes the positions read are
     // rounded.
     const auto length = static_cast<float>(file_size(bitmap));
-    int n = 0;
-    for (; n < most_rows; ++n) {
+    for (int n = 0; n < most_rows; ++n) {
         const float position = row_position(length, n);
         if (position < first_row_position) break;
         // A row beyond the file's end can only come of a length rounded up; it reads as 0.
@@ -82,7 +91,6 @@ int stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& setti
         send_graphics_frame(link, static_cast<double>(settings.load_offset) + n, byte);
         steps.pause();
     }
-    return n;
 }
 
 void load_bitmap(Console& console, const LoaderSettings& settings) {
