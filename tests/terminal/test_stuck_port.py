@@ -15,26 +15,39 @@ from tmux_harness import Pane, needs_tmux, program_path
 SETTINGS = b"".join(v + b"\r\n" for v in [b"1"] + [str(k).encode() for k in range(1, 19)])
 
 
+LOADER_SETTINGS = b'"ROWS"\r\n1\r\n1\r\n0\r\n'
+
+
 @needs_tmux
 class StuckUpload(unittest.TestCase):
+    def start_on_stuck_port(self, program, files, last_menu_row):
+        """Starts `program` in a folder of `files` (name: bytes) with COM1 on a stuck port,
+        presses Enter once its screen shows `last_menu_row`, and gives the pane, the program's
+        pid and the folder once the first frame waits for room."""
+        port = StuckPort()
+        self.addCleanup(port.close)
+        folder = tempfile.mkdtemp(prefix="tick-stuck-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        pane = Pane(shlex.quote(program_path(program.upper())), cwd=folder,
+                    env={"TICK_COM1": port.path})
+        self.addCleanup(pane.close)
+        pane.wait_for_text(last_menu_row)
+        pane.send_keys("Enter")
+        pid = pane.program_pid(program)
+        self.assertTrue(port.wait_until_held_by(pid), "the port was not opened")
+        time.sleep(0.2)  # the first frame is waiting for room by then
+        return pane, pid, folder
+
     def test_end_signals_restore_the_terminal(self):
         # The last signal gives the status: a second one ends at once, before the first's bound.
         for signals in ([signal.SIGTERM], [signal.SIGTERM, signal.SIGHUP]):
             with self.subTest(signals=signals):
-                port = StuckPort()
-                self.addCleanup(port.close)
-                folder = tempfile.mkdtemp(prefix="tick-stuck-")
-                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-                with open(os.path.join(folder, "TICKSET.INI"), "wb") as f:
-                    f.write(SETTINGS)
-                pane = Pane(shlex.quote(program_path("TICKSET")), cwd=folder,
-                            env={"TICK_COM1": port.path})
-                self.addCleanup(pane.close)
-                pane.wait_for_text("Z или X для установки соответствующего COM порта")
-                pane.send_keys("Enter")
-                pid = pane.program_pid("tickset")
-                self.assertTrue(port.wait_until_held_by(pid), "the port was not opened")
-                time.sleep(0.2)  # the first frame is waiting for room by then
+                pane, pid, _ = self.start_on_stuck_port(
+                    "tickset", {"TICKSET.INI": SETTINGS},
+                    "Z или X для установки соответствующего COM порта")
                 for sig in signals:
                     os.kill(pid, sig)
                     time.sleep(0.1)
@@ -44,22 +57,9 @@ class StuckUpload(unittest.TestCase):
                 self.assertTrue(pane.cursor()[2], "the cursor is shown again")
 
     def test_ctrl_c_breaks_a_bitmap_run_on_a_stuck_port(self):
-        port = StuckPort()
-        self.addCleanup(port.close)
-        folder = tempfile.mkdtemp(prefix="tick-stuck-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        with open(os.path.join(folder, "TICKGFX.INI"), "wb") as f:
-            f.write(b'"ROWS"\r\n1\r\n1\r\n0\r\n')
-        with open(os.path.join(folder, "ROWS.bmp"), "wb") as f:
-            f.write(bytes(62 + 4 * 50))
-        pane = Pane(shlex.quote(program_path("TICKGFX")), cwd=folder,
-                    env={"TICK_COM1": port.path})
-        self.addCleanup(pane.close)
-        pane.wait_for_text("X для изменения смещения загрузки относительно начала строки")
-        pane.send_keys("Enter")
-        pid = pane.program_pid("tickgfx")
-        self.assertTrue(port.wait_until_held_by(pid), "the port was not opened")
-        time.sleep(0.2)  # the first frame is waiting for room by then
+        pane, _, folder = self.start_on_stuck_port(
+            "tickgfx", {"TICKGFX.INI": LOADER_SETTINGS, "ROWS.bmp": bytes(62 + 4 * 50)},
+            "X для изменения смещения загрузки относительно начала строки")
         pane.send_keys("C-c")
         pane.wait_for_text("Hit any key to return to system")
         self.assertEqual(pane.rows()[:3], ["Загружается байт: 0", "*Break*",
@@ -70,8 +70,7 @@ class StuckUpload(unittest.TestCase):
         before, after = pane.stty()
         self.assertEqual(before, after)
         with open(os.path.join(folder, "TICKGFX.INI"), "rb") as f:
-            self.assertEqual(f.read(), b'"ROWS"\r\n1\r\n1\r\n0\r\n')
-
+            self.assertEqual(f.read(), LOADER_SETTINGS)
 
 if __name__ == "__main__":
     unittest.main()
