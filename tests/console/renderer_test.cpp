@@ -193,29 +193,28 @@ void expect_blank_outside_the_screen(const TerminalReplay& terminal) {
 TEST(Renderer, FirstPaintAndRepaintsAfterResizesEraseTheWholeTerminal) {
     const Screen screen = busy_screen();
     RenderState state;
-    force_repaint(state, 40, 120);
-    TerminalReplay large(40, 120);
-    large.fill(U'x');
-    large.feed(render(screen, state));
+    // A terminal of that size, full of old text, after the repaint that its size asks for.
+    const auto repainted = [&](int rows, int columns) {
+        force_repaint(state, rows, columns);
+        TerminalReplay terminal(rows, columns);
+        terminal.fill(U'x');
+        terminal.feed(render(screen, state));
+        return terminal;
+    };
+    const TerminalReplay large = repainted(40, 120);
     expect_same(screen, large);
     expect_blank_outside_the_screen(large);
     EXPECT_EQ(large.unknown, "");
 
     // Smaller, then larger again: the terminal may bring back old text from its history.
-    force_repaint(state, 10, 40);
-    TerminalReplay small(10, 40);
-    small.fill(U'x');
-    small.feed(render(screen, state));
+    const TerminalReplay small = repainted(10, 40);
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 40; ++column) {
             ASSERT_EQ(small.at(row, column).character,
                       glyph_of(cell_at(screen, row, column).character));
         }
     }
-    force_repaint(state, 30, 100);
-    TerminalReplay enlarged(30, 100);
-    enlarged.fill(U'x');
-    enlarged.feed(render(screen, state));
+    const TerminalReplay enlarged = repainted(30, 100);
     expect_same(screen, enlarged);
     expect_blank_outside_the_screen(enlarged);
 
