@@ -1,6 +1,8 @@
 """How tickgfx finds the bitmap file: ".bmp", folders after a backslash, letter case, access."""
 
 import os
+import shutil
+import tempfile
 import unittest
 
 from program_harness import ProgramRun, graphics_frame, loader_settings, progress_rows
@@ -25,10 +27,10 @@ class BitmapNames(unittest.TestCase):
         with open(full, "wb") as f:
             f.write(data)
 
-    def load(self, name, port="1", env=None, preexec_fn=None):
+    def load(self, name, port="1", env=None, preexec_fn=None, command=None):
         self.run_.write("TICKGFX.INI", loader_settings(name, port))
         before = len(self.run_.com1.received())
-        done = self.run_.run(ENTER, env=env, preexec_fn=preexec_fn)
+        done = self.run_.run(ENTER, env=env, preexec_fn=preexec_fn, command=command)
         return done, self.run_.com1.received()[before:]
 
     def test_names_are_found_without_regard_to_letter_case(self):
@@ -91,6 +93,11 @@ class BitmapNames(unittest.TestCase):
         os.chmod(self.run_.folder, 0o755)
         for port in (self.run_.com1, self.run_.com2):
             os.chown(port.path, NOBODY, NOBODY)
+        # The build folder may lie where that user cannot reach (a clone in a private folder).
+        reachable = tempfile.mkdtemp(prefix="tick-program-")
+        self.addCleanup(shutil.rmtree, reachable, ignore_errors=True)
+        os.chmod(reachable, 0o755)
+        program = shutil.copy(self.run_.program, reachable)
 
         def as_nobody():
             os.setgroups([])
@@ -107,7 +114,7 @@ class BitmapNames(unittest.TestCase):
             with self.subTest(mode=oct(mode)):
                 self.place("LOGO.bmp")
                 os.chmod(self.run_.path("LOGO.bmp"), mode)
-                done, com1 = self.load("LOGO", preexec_fn=as_nobody)
+                done, com1 = self.load("LOGO", preexec_fn=as_nobody, command=[program])
                 self.assertEqual(done.returncode, status, done.stdout)
                 if message:
                     self.assertIn(message + b" in module TICKGFXR", done.stdout)
