@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<tick::Options>(command_line);
     try {
+        tick::check_link_place(options.link);
         tick::Simulation simulation(options, tick::state_paths(options));
         const tick::SignalPipe signals;
         const tick::PtyLink link(options.link);

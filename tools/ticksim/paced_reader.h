@@ -18,6 +18,7 @@ class ReaderEvents {
     virtual ~ReaderEvents() = default;
     // One byte, with the time the wire finished carrying it.
     virtual void take_byte(std::uint8_t byte, Clock::time_point at) = 0;
+    // The line went idle while no end signal has come; after one, idle ends the reading.
     virtual void went_idle() = 0;
     virtual void summary_asked() = 0;
 };

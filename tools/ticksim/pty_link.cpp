@@ -28,14 +28,7 @@ std::string link_target(const std::string& link) {
 // Puts a symbolic link to `target` at `link`: made under a temporary name beside it, then
 // renamed over it, so a program never finds the name missing or half made.
 void offer_link(const std::string& target, const std::string& link) {
-    struct stat found {};
-    if (::lstat(link.c_str(), &found) == 0) {
-        if (!S_ISLNK(found.st_mode)) {
-            throw SimulatorFailure(link + " exists and is not a symbolic link: refused");
-        }
-    } else if (errno != ENOENT) {
-        fail_with_errno("cannot look at " + link, errno);
-    }
+    check_link_place(link);
     const std::string temporary =
         folder_of(link) + "/." + name_of(link) + ".link-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
@@ -50,6 +43,17 @@ void offer_link(const std::string& target, const std::string& link) {
 }
 
 }  // namespace
+
+void check_link_place(const std::string& link) {
+    struct stat found {};
+    if (::lstat(link.c_str(), &found) == 0) {
+        if (!S_ISLNK(found.st_mode)) {
+            throw SimulatorFailure(link + " exists and is not a symbolic link: refused");
+        }
+    } else if (errno != ENOENT) {
+        fail_with_errno("cannot look at " + link, errno);
+    }
+}
 
 PtyLink::PtyLink(const std::string& link) : link_(link) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

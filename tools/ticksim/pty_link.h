@@ -8,6 +8,9 @@
 
 namespace tick {
 
+// Refuses a `link` that exists and is not a symbolic link, before anything else is made.
+void check_link_place(const std::string& link);
+
 class PtyLink {
   public:
     // Opens the pty, sets the slave raw and offers it at `link`. An existing symbolic link at

@@ -106,12 +106,16 @@ void Simulation::take_byte(std::uint8_t byte, Clock::time_point at) {
     }
 }
 
-void Simulation::went_idle() {
-    idle_ = true;
+void Simulation::log_idle() const {
     char line[160];
     std::snprintf(line, sizeof line, "idle at %.3f s after %llu bytes", seconds_at(Clock::now()),
                   static_cast<unsigned long long>(controller_.bytes));
     log(line);
+}
+
+void Simulation::went_idle() {
+    idle_ = true;
+    log_idle();
     write_reports(true);
 }
 
@@ -122,6 +126,7 @@ void Simulation::summary_asked() {
 
 int Simulation::finish(const ReaderEnd& end) {
     idle_ = end.idle;
+    if (end.idle) log_idle();
     const auto pending = pending_bytes(controller_.decoder);
     if (!pending.empty()) log("odd: an incomplete frame at the end:" + bytes_text(pending));
     char line[96];

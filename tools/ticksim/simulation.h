@@ -40,6 +40,7 @@ class Simulation final : public ReaderEvents {
 
   private:
     double seconds_at(Clock::time_point at) const;
+    void log_idle() const;
     void report_failure(const std::string& message);
     void write_reports(bool idle);
     void print_summary() const;
