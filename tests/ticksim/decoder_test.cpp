@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,24 @@ using Bytes = std::vector<std::uint8_t>;
 
 // What a decoded byte completed, in a few words, so that a case reads as the wire does.
 std::string text_of(const Decoded& decoded) {
+    char text[32];
     switch (decoded.what) {
         case Completed::nothing:
             return {};
         case Completed::parameter_frame:
-            return "No" + std::to_string(decoded.number) + "=" + std::to_string(decoded.value);
+            std::snprintf(text, sizeof text, "No%u=%u", decoded.number, decoded.value);
+            return text;
         case Completed::store_frame:
             return "store";
         case Completed::bad_store_frame:
-            return "bad store " + std::to_string(decoded.bytes[1]) + " " +
-                   std::to_string(decoded.bytes[2]);
+            std::snprintf(text, sizeof text, "bad store %u %u", decoded.bytes[1], decoded.bytes[2]);
+            return text;
         case Completed::graphics_frame:
-            return "[" + std::to_string(decoded.address) + "]=" + std::to_string(decoded.data);
+            std::snprintf(text, sizeof text, "[%u]=%u", decoded.address, decoded.data);
+            return text;
         case Completed::unknown_command_byte:
-            return "odd " + std::to_string(decoded.bytes[0]);
+            std::snprintf(text, sizeof text, "odd %u", decoded.bytes[0]);
+            return text;
     }
     return "?";
 }

@@ -8,6 +8,15 @@ std::size_t frame_length(std::uint8_t command) {
     return 0;
 }
 
+std::string bytes_text(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (const auto byte : bytes) {
+        text += ' ';
+        text += std::to_string(byte);
+    }
+    return text;
+}
+
 Decoded feed_byte(FrameDecoder& decoder, std::uint8_t byte) {
     Decoded decoded;
     if (decoder.count == 0 && frame_length(byte) == 0) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tick {
 
@@ -45,6 +46,9 @@ struct Decoded {
 std::size_t frame_length(std::uint8_t command);
 
 Decoded feed_byte(FrameDecoder& decoder, std::uint8_t byte);
+
+// Bytes as the log and the summary show them: " 19 0 1".
+std::string bytes_text(std::span<const std::uint8_t> bytes);
 
 // The bytes of a frame still incomplete; empty between frames.
 inline std::span<const std::uint8_t> pending_bytes(const FrameDecoder& decoder) {

@@ -74,7 +74,11 @@ std::string json_report(const ControllerState& controller, bool idle,
     for (std::size_t i = 0; i < controller.written.size(); ++i) {
         const GraphicsWrite& write = controller.written[i];
         if (i > 0) text += ", ";
-        text += "[" + std::to_string(write.address) + ", " + std::to_string(write.data) + "]";
+        text += '[';
+        text += std::to_string(write.address);
+        text += ", ";
+        text += std::to_string(write.data);
+        text += ']';
     }
     text += "]}\n}\n";
     return text;

@@ -1,6 +1,7 @@
 // ticksim: a simulated display controller on a pty, for tests and demos.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,8 +14,9 @@
 #include "tools/ticksim/signal_pipe.h"
 #include "tools/ticksim/simulation.h"
 
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+namespace {
+
+int run(const std::vector<std::string_view>& arguments) {
     const tick::CommandLine command_line = tick::parse_command_line(arguments);
     if (const auto* usage = std::get_if<tick::UsageError>(&command_line)) {
         std::fprintf(stderr, "ticksim: %s\n%.*s", usage->message.c_str(),
@@ -40,6 +42,18 @@ int main(int argc, char** argv) {
             tick::run_reader(link.master(), signals, options.fast, simulation);
         return simulation.finish(end);
     } catch (const tick::SimulatorFailure& failure) {
+        std::fprintf(stderr, "ticksim: %s\n", failure.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run({argv + 1, argv + argc});
+    } catch (const std::exception& failure) {
+        // Only running out of memory gets here.
         std::fprintf(stderr, "ticksim: %s\n", failure.what());
         return 1;
     }

@@ -29,12 +29,6 @@ void write_out(int fd, std::string_view text) {
     }
 }
 
-std::string bytes_text(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const auto byte : bytes) text += " " + std::to_string(byte);
-    return text;
-}
-
 // What one completed byte did, for the log; empty for a byte inside a frame.
 std::string describe(const Decoded& decoded) {
     char text[96];

@@ -60,7 +60,10 @@ std::string summary_text(const ControllerState& controller, double seconds_since
     text += store_line(controller);
     if (stored && stored->values != controller.parameters) {
         text += "  stored values:";
-        for (const auto value : stored->values) text += " " + std::to_string(value);
+        for (const auto value : stored->values) {
+            text += ' ';
+            text += std::to_string(value);
+        }
         text += "\n";
     }
     text += format("Frames: parameter %llu, store %llu, graphics %llu; bytes read %llu\n",
@@ -72,9 +75,8 @@ std::string summary_text(const ControllerState& controller, double seconds_since
                    static_cast<unsigned long long>(controller.odd.unknown_command_bytes),
                    static_cast<unsigned long long>(controller.odd.bad_store_frames));
     const auto pending = pending_bytes(controller.decoder);
-    if (pending.empty()) text += " none";
-    for (const auto byte : pending) text += " " + std::to_string(byte);
-    text += "\n";
+    text += pending.empty() ? " none" : bytes_text(pending);
+    text += '\n';
 
     const auto rows = rows_in_address_order(controller.written);
     text += "Graphics rows written in this run: " + std::to_string(rows.size()) + "\n";
