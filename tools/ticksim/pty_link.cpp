@@ -73,15 +73,18 @@ PtyLink::PtyLink(const std::string& link) : link_(link) {
     slave_ = retry_interrupted(
         [&] { return ::open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); });
     termios line{};
-    if (slave_ < 0 || ::tcgetattr(slave_, &line) != 0) {
+    bool usable = slave_ >= 0 && ::tcgetattr(slave_, &line) == 0;
+    if (usable) {
+        // Raw: every byte a program writes arrives as it is, without line ends added or echoed.
+        ::cfmakeraw(&line);
+        usable = ::tcsetattr(slave_, TCSANOW, &line) == 0;
+    }
+    if (!usable) {
         const int failed = errno;
         ::close(master_);
         if (slave_ >= 0) ::close(slave_);
-        fail_with_errno("cannot open the pty's slave " + slave_path_, failed);
+        fail_with_errno("cannot set up the pty's slave " + slave_path_, failed);
     }
-    // Raw: every byte a program writes arrives as it is, without line ends added or echoed.
-    ::cfmakeraw(&line);
-    ::tcsetattr(slave_, TCSANOW, &line);
     try {
         offer_link(slave_path_, link_);
     } catch (...) {
