@@ -111,6 +111,21 @@ class Simulator:
         with open(self.json_path, encoding="utf-8") as f:
             return json.load(f)
 
+    def wait_for_bytes(self, count, timeout=30):
+        """Waits until the line went idle after at least `count` bytes of this run; gives that
+        state. Bytes just written may still be on their way through the pty."""
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                state = self.state()
+                if state["idle"] and state["bytes"] >= count:
+                    return state
+            except FileNotFoundError:
+                pass
+            if time.monotonic() > end:
+                raise RuntimeError(f"ticksim did not take {count} bytes: {self.log()}")
+            time.sleep(0.02)
+
     def summary(self, timeout=10):
         """Asks for a summary (SIGUSR1) and gives its text once it has been printed."""
         before = self.output().count("ticksim summary")

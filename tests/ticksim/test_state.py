@@ -133,6 +133,7 @@ class Frames(Folder):
     def test_sigusr1_prints_a_summary_and_the_run_goes_on(self):
         sim = self.start()
         sim.send(parameter(11, 42))
+        sim.wait_for_bytes(3)
         summary = sim.summary()
         self.assertIn("№11  Начало бег. строки            42  set in this run", summary)
         self.assertEqual(sim.state()["parameters"][10], 42)
