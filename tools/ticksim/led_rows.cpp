@@ -1,6 +1,5 @@
 #include "tools/ticksim/led_rows.h"
 
-#include <array>
 #include <optional>
 
 namespace tick {
