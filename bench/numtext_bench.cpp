@@ -1,7 +1,8 @@
 // The number text against the C library on the same inputs: format_display and format_plain
 // beside snprintf("%.7G"), parse_number beside strtof on the plain texts of the same values.
 // "any" is random bit patterns (every exponent, subnormals included), "whole" is whole numbers
-// below 100000, the kind most settings hold.
+// below 100000, the kind most settings hold. Each iteration goes through all inputs once, so
+// that every function sees exactly the same ones; "per_value" is the time for one.
 
 #include <benchmark/benchmark.h>
 
@@ -38,47 +39,58 @@ std::vector<std::string> sample_texts(Kind kind) {
     return texts;
 }
 
+// Each value's time as a counter, beside the time of a pass over all of them.
+void count_values(benchmark::State& state, std::size_t count) {
+    state.counters["per_value"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void format_display(benchmark::State& state, Kind kind) {
     const auto values = sample_values(kind);
-    std::size_t i = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        benchmark::DoNotOptimize(tick::format_display(values[i++ % values.size()]));
+        for (const float value : values) benchmark::DoNotOptimize(tick::format_display(value));
     }
+    count_values(state, values.size());
 }
 
 void format_plain(benchmark::State& state, Kind kind) {
     const auto values = sample_values(kind);
-    std::size_t i = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        benchmark::DoNotOptimize(tick::format_plain(values[i++ % values.size()]));
+        for (const float value : values) benchmark::DoNotOptimize(tick::format_plain(value));
     }
+    count_values(state, values.size());
 }
 
 void c_snprintf(benchmark::State& state, Kind kind) {
     const auto values = sample_values(kind);
     char buffer[32];
-    std::size_t i = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        const double value = values[i++ % values.size()];
-        benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.7G", value));
-        benchmark::ClobberMemory();
+        for (const float value : values) {
+            benchmark::DoNotOptimize(
+                std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value)));
+            benchmark::ClobberMemory();
+        }
     }
+    count_values(state, values.size());
 }
 
 void parse_number(benchmark::State& state, Kind kind) {
     const auto texts = sample_texts(kind);
-    std::size_t i = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        benchmark::DoNotOptimize(tick::parse_number(texts[i++ % texts.size()]));
+        for (const auto& text : texts) benchmark::DoNotOptimize(tick::parse_number(text));
     }
+    count_values(state, texts.size());
 }
 
 void c_strtof(benchmark::State& state, Kind kind) {
     const auto texts = sample_texts(kind);
-    std::size_t i = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        benchmark::DoNotOptimize(std::strtof(texts[i++ % texts.size()].c_str(), nullptr));
+        for (const auto& text : texts) {
+            benchmark::DoNotOptimize(std::strtof(text.c_str(), nullptr));
+        }
     }
+    count_values(state, texts.size());
 }
 
 BENCHMARK_CAPTURE(format_display, any, Kind::any);
