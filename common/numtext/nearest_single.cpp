@@ -42,15 +42,7 @@ NearestSingle nearest_single(std::uint64_t digits, std::int64_t power, bool nega
     } else {
         shift_left(denominator, -shift);
     }
-    std::uint64_t quotient = 0;
-    for (int bit = 27; bit >= 0; --bit) {
-        BigUnsigned part = denominator;
-        shift_left(part, bit);
-        if (compare(numerator, part) >= 0) {
-            subtract(numerator, part);
-            quotient |= std::uint64_t{1} << bit;
-        }
-    }
+    const std::uint64_t quotient = divide(numerator, denominator, 28);
     const bool sticky = !is_zero(numerator);
     const int binary_power = decimal_power - shift;  // value = (quotient + rest) * 2^binary_power
 
