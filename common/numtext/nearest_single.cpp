@@ -47,8 +47,7 @@ std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t powe
     const int binary_power = ten.exponent - lead;
 
     // The product has its top bit at 127 or 126; the single keeps the 24 bits from there, and
-    // the `dropped` bits below them (103 or 104, all but the top ones in `low`) decide the
-    // rounding.
+    // the 103 or 104 bits below them, 64 of which are `low`, decide the rounding.
     const int top = (product.high >> 63) != 0 ? 127 : 126;
     int exponent = top + binary_power;
     if (exponent < smallest_normal_exponent || exponent > largest_normal_exponent) {
