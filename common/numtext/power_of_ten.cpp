@@ -12,7 +12,8 @@ namespace {
 constexpr int table_size = highest_power_of_ten - lowest_power_of_ten + 1;
 
 // 10^power = 5^power * 2^power: the mantissa is the 64-bit quotient of the power of five (or
-// one over it) scaled by 2^shift, cut off, so the table is exact down to its last bit.
+// one over it) scaled by 2^shift, cut off and never rounded up, so that the error bounds of
+// its users hold in one direction only.
 PowerOfTen compute_power_of_ten(int power) {
     BigUnsigned numerator = big_from(1);
     BigUnsigned denominator = big_from(1);
