@@ -78,8 +78,16 @@ Save save_with_faults(const std::string& rules) {
     return save;
 }
 
-std::string rule(const Step& step, const char* action) {
-    return step.call + ":" + std::to_string(step.nth) + ":" + action;
+// The rule for the step's call, or with `onward` for it and every later call of its kind.
+std::string rule(const Step& step, const char* action, bool onward = false) {
+    return step.call + ":" + std::to_string(step.nth) + (onward ? "+:" : ":") + action;
+}
+
+// Two sets of rules armed together.
+std::string both(std::string first, const std::string& second) {
+    first += ',';
+    first += second;
+    return first;
 }
 
 struct Fault {
@@ -111,10 +119,9 @@ class SaveFault : public SettingsFolder {
         return step.object == "." || step.object == folder_path_;
     }
 
-    // Puts the old file in place: the one given, or none.
+    // Empties the folder and puts the old file in place: the one given, or none.
     void start_with(const std::optional<std::string>& old) {
-        std::error_code ignored;
-        std::filesystem::remove("TICKGFX.INI", ignored);
+        for (const std::string& name : entries()) std::filesystem::remove(name);
         if (!old) return;
         put("TICKGFX.INI", *old);
         ASSERT_EQ(::chmod("TICKGFX.INI", 0640), 0);
@@ -154,7 +161,7 @@ class SaveFault : public SettingsFolder {
             for (const Fault& fault : faults) cases.emplace_back(rule(step, fault.name), &fault);
             if (step.call == "write") {
                 const Step next{step.call, step.nth + 1, step.object};
-                cases.emplace_back(rule(step, "short") + "," + rule(next, "ENOSPC"), &faults[0]);
+                cases.emplace_back(both(rule(step, "short"), rule(next, "ENOSPC")), &faults[0]);
             }
             for (const auto& [rules, fault] : cases) {
                 SCOPED_TRACE(rules + " at " + step.object);
@@ -197,6 +204,17 @@ class SaveFault : public SettingsFolder {
         }
     }
 
+    // Which step of a clean save over the old file creates the temporary file.
+    Step temporary_creation() {
+        start_with(old_content);
+        const Save clean = save_with_faults("");
+        for (const Step& step : clean.steps) {
+            if (step.call == "open" && is_temporary(step)) return step;
+        }
+        ADD_FAILURE() << "no temporary file was created";
+        return {};
+    }
+
     std::string folder_path_;
 };
 
@@ -206,6 +224,83 @@ TEST_F(SaveFault, EveryStepOfReplacingAFile) {
 
 TEST_F(SaveFault, EveryStepOfCreatingAFile) {
     walk_every_step(std::nullopt);
+}
+
+// Where the folder takes no new file, the old file is written in place and cannot be kept: a
+// failure part way is reported, and the file holds the old content or a start of the new one.
+TEST_F(SaveFault, InPlaceSaveFailingPartWayIsReported) {
+    const std::string no_new_file = rule(temporary_creation(), "EACCES");
+    start_with(old_content);
+    struct stat before {};
+    ASSERT_EQ(::stat("TICKGFX.INI", &before), 0);
+    const Save clean = save_with_faults(no_new_file);
+    ASSERT_EQ(clean.error, 0);
+    expect_alone(new_content);
+    struct stat after {};
+    ASSERT_EQ(::stat("TICKGFX.INI", &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+
+    bool past_creation = false;
+    for (const Step& step : clean.steps) {
+        if (!past_creation) {
+            past_creation = step.call == "open" && is_temporary(step);
+            continue;
+        }
+        for (const Fault& fault : faults) {
+            std::vector<std::string> cases = {rule(step, fault.name)};
+            if (step.call == "write") {
+                cases.push_back(both(rule(step, "short"),
+                                     rule(Step{step.call, step.nth + 1, step.object}, fault.name)));
+            }
+            for (const std::string& rules : cases) {
+                SCOPED_TRACE(rules);
+                start_with(old_content);
+                const Save save = save_with_faults(both(no_new_file, rules));
+                EXPECT_EQ(save.error, fault.error);
+                EXPECT_EQ(entries(), Strings{"TICKGFX.INI"});
+                const std::string left = get("TICKGFX.INI");
+                if (fault.error == 0) {
+                    EXPECT_EQ(content_name(left), content_name(new_content));
+                } else {
+                    EXPECT_TRUE(left == old_content || new_content.starts_with(left))
+                        << content_name(left);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(past_creation);
+}
+
+// The hidden name already taken, by a stranger's file or by the leftover of a killed save: the
+// save takes another, and a stranger's file is never touched.
+TEST_F(SaveFault, TakenTemporaryNameIsPassedBy) {
+    const Step creation = temporary_creation();
+    start_with(old_content);
+    const Save once = save_with_faults(rule(creation, "plant"));
+    EXPECT_EQ(once.error, 0);
+    Strings taken;
+    for (const Step& step : once.steps) {
+        if (step.call == "open" && is_temporary(step)) taken.push_back(step.object);
+    }
+    ASSERT_EQ(taken.size(), 2U);
+    EXPECT_NE(taken[0], taken[1]);
+    EXPECT_EQ(entries(), (Strings{taken[0], "TICKGFX.INI"}));
+    EXPECT_EQ(get(taken[0]), "stranger\n");
+    EXPECT_EQ(content_name(get("TICKGFX.INI")), content_name(new_content));
+
+    // Every name taken: the save gives up after many, and leaves all as they were.
+    start_with(old_content);
+    const Save never = save_with_faults(rule(creation, "plant", true));
+    EXPECT_EQ(never.error, error::too_many_files);
+    const Strings left = entries();
+    EXPECT_GT(left.size(), 10U);
+    for (const std::string& name : left) {
+        if (name == "TICKGFX.INI") {
+            EXPECT_EQ(content_name(get(name)), content_name(old_content));
+        } else {
+            EXPECT_EQ(get(name), "stranger\n") << name;
+        }
+    }
 }
 
 }  // namespace
