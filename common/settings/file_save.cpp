@@ -130,10 +130,16 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
             if (retry_interrupted([&] { return ::fstat(old_file.descriptor(), &status); }) != 0) {
                 raise_file_error(errno, FileUse::writing);
             }
-            // The owner is kept where the system allows it; the permission bits always.
-            if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
-                [[maybe_unused]] const int ignored = retry_interrupted(
-                    [&] { return ::fchown(file_.descriptor(), status.st_uid, status.st_gid); });
+            // The owner is kept where the system allows it, else the group alone where the user
+            // is one of it, so that the others of the group keep their access; the permission
+            // bits always.
+            const auto hand_on = [&](uid_t owner, gid_t group) {
+                return retry_interrupted(
+                    [&] { return ::fchown(file_.descriptor(), owner, group); });
+            };
+            if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
+                hand_on(status.st_uid, status.st_gid) != 0 && status.st_gid != ::getegid()) {
+                [[maybe_unused]] const int ignored = hand_on(static_cast<uid_t>(-1), status.st_gid);
             }
             if (retry_interrupted(
                     [&] { return ::fchmod(file_.descriptor(), status.st_mode & 07777); }) != 0) {
