@@ -278,8 +278,10 @@ int open(const char* path, int flags, ...) {
     REAL(open);
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        std::va_list arguments;
+        va_list arguments;
         va_start(arguments, flags);
+        // The analysis loses the va_start above when it has looked at another file first.
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
         mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
         va_end(arguments);
     }
