@@ -194,9 +194,13 @@ class SaveFault : public SettingsFolder {
                     }
                     if (!in_place && get("TICKGFX.INI") == new_content) {
                         EXPECT_EQ(after.st_mode & 07777, 0640U);
-                        // The owner too, unless handing it on was what failed.
+                        // The owner too, unless handing it on was what failed; the group
+                        // even then.
                         if (::geteuid() == 0 && (step.call != "fchown" || fault->error == 0)) {
                             EXPECT_EQ(after.st_uid, 65534U);
+                        }
+                        if (::geteuid() == 0) {
+                            EXPECT_EQ(after.st_gid, 65534U);
                         }
                     }
                 }
