@@ -155,7 +155,7 @@ class RowStreaming(unittest.TestCase):
         self.run_.write("TICKGFX.INI", settings)
         self.run_.write("PIC.bmp", data)
         program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
-                                   env={"TICK_COM1": self.run_.com1.path},
+                                   env=self.run_.environment(),
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    start_new_session=True)
         program.stdin.write(ENTER)
