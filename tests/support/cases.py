@@ -36,7 +36,6 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     wanted = sys.argv[1] == "slow"
-    sys.path.insert(0, ".")
     loaded = unittest.defaultTestLoader.loadTestsFromName(sys.argv[2])
     chosen = unittest.TestSuite(case for case in cases(loaded) if is_slow(case) == wanted)
     if chosen.countTestCases() == 0:
