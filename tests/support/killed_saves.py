@@ -27,7 +27,12 @@ class Rounds:
 
 
 def start(run, keys):
-    program = subprocess.Popen([run.program], cwd=run.folder, env=run.environment(),
+    environment = run.environment()
+    # A kill that lands in the sanitizer's leak check at the end cuts the check off, which it
+    # reports as a fault of its own; a killed round has no leaks worth checking.
+    if "ASAN_OPTIONS" in environment:
+        environment["ASAN_OPTIONS"] += ":detect_leaks=0"
+    program = subprocess.Popen([run.program], cwd=run.folder, env=environment,
                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     program.stdin.write(keys)
