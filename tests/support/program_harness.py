@@ -58,6 +58,11 @@ class FakePort:
         with self._lock:
             return bytes(self._received)
 
+    def received_now(self):
+        """What reached the wire so far, while more may be coming."""
+        with self._lock:
+            return bytes(self._received)
+
     def settings(self):
         return termios.tcgetattr(self._slave)
 

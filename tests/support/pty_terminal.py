@@ -1,0 +1,115 @@
+"""Runs a program on a pty of 80 by 25 that is its controlling terminal, with a reader of the
+terminal's output that can be held back, and a way to make the terminal go away."""
+
+import fcntl
+import os
+import select
+import struct
+import subprocess
+import termios
+import threading
+import time
+
+
+def processor_ticks(pid):
+    """utime + stime of a process, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+class PtyTerminal:
+    """The program's standard streams are the pty's slave; we read and type on the master."""
+
+    def __init__(self, command, cwd, env, rows=25, columns=80):
+        self.master, slave = os.openpty()
+        self.resize(rows, columns)
+        self.path = os.ttyname(slave)
+        # Our own look at the terminal's modes, kept open beside the program's.
+        self.modes_fd = os.open(self.path, os.O_RDWR | os.O_NOCTTY)
+        self.modes_before = termios.tcgetattr(self.modes_fd)
+        self._output = bytearray()
+        self._lock = threading.Lock()
+        self._reading = threading.Event()
+        self._reading.set()
+        self._stop = False
+        self.process = subprocess.Popen(
+            command, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave,
+            start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        while not self._stop:
+            if not self._reading.wait(0.05):
+                continue
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.05)
+                if not ready:
+                    continue
+                chunk = os.read(self.master, 65536)
+            except (OSError, ValueError):
+                return  # the terminal went away
+            if not chunk:
+                return
+            with self._lock:
+                self._output += chunk
+
+    def resize(self, rows, columns):
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def hold_output(self):
+        """Stops reading the terminal: the program's writes soon find it full."""
+        self._reading.clear()
+
+    def release_output(self):
+        self._reading.set()
+
+    def output(self):
+        with self._lock:
+            return bytes(self._output)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def wait_for_output(self, data, deadline=10.0):
+        """Waits until `data` (UTF-8 text or bytes) has been written to the terminal."""
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        end = time.monotonic() + deadline
+        while data not in self.output():
+            if self.process.poll() is not None or time.monotonic() > end:
+                raise AssertionError(f"{data!r} was not written; the terminal got:\n"
+                                     f"{self.output()[-2000:]!r}")
+            time.sleep(0.02)
+
+    def modes(self):
+        """The terminal's modes now, as `stty -g` would tell them."""
+        return termios.tcgetattr(self.modes_fd)
+
+    def hang_up(self):
+        """The terminal goes away: its master side is closed, as when a window is closed."""
+        self._stop = True
+        self._thread.join()
+        os.close(self.master)
+        self.master = -1
+
+    def wait(self, deadline=20.0):
+        """The exit status (as the shell tells it) once the program ended."""
+        try:
+            status = self.process.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("the program did not end")
+        return status if status >= 0 else 128 - status
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.master >= 0:
+            self.hang_up()
+        os.close(self.modes_fd)
