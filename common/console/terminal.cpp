@@ -1,5 +1,6 @@
 #include "common/console/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ void install(int signal_number, void (*handler)(int), int flags, struct sigactio
 }
 
 }  // namespace
+
+// A closed standard stream would be the next descriptor opened (the wake pipe, a settings file,
+// the bitmap, the serial port): the screen would be written into it, or keys read from it.
+Terminal::StandardStreams::StandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: the streams below it are open by now.
+        const int null_fd = retry_interrupted(
+            [&] { return ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
+        if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+    }
+}
 
 Terminal::Terminal()
     : input_redirected_(::isatty(STDIN_FILENO) == 0),

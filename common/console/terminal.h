@@ -36,6 +36,10 @@ class Terminal : public ConsoleDevice {
     TerminalSize terminal_size() const override;
 
   private:
+    // Opened first: a closed standard stream is given /dev/null before anything else is opened.
+    struct StandardStreams {
+        StandardStreams();
+    } standard_streams_;
     EndSignalWatch end_signal_watch_;  // before the handlers are installed, after they are gone
     bool input_redirected_;
     bool output_redirected_;

@@ -21,7 +21,10 @@ def processor_ticks(pid):
 class PtyTerminal:
     """The program's standard streams are the pty's slave; we read and type on the master."""
 
-    def __init__(self, command, cwd, env, rows=25, columns=80):
+    def __init__(self, command, cwd, env, rows=25, columns=80, closed=(), controlling=True):
+        """`closed`: standard streams (0, 1, 2) that the program finds closed; `controlling`:
+        whether the pty is the program's controlling terminal (which sends SIGHUP when it
+        goes away)."""
         self.master, slave = os.openpty()
         self.resize(rows, columns)
         self.path = os.ttyname(slave)
@@ -36,10 +39,17 @@ class PtyTerminal:
         self.process = subprocess.Popen(
             command, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave,
             start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            preexec_fn=lambda: self._enter(closed, controlling))
         os.close(slave)
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
+
+    @staticmethod
+    def _enter(closed, controlling):
+        if controlling:
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        for fd in closed:
+            os.close(fd)
 
     def _read(self):
         while not self._stop:

@@ -1,0 +1,97 @@
+"""The terminal's write path: standard streams that are closed, a terminal that takes its
+output slowly or not at all, and a terminal that goes away."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from program_harness import FakePort, graphics_frame, loader_settings
+from pty_terminal import PtyTerminal, processor_ticks
+from tmux_harness import program_path
+
+ROWS = 20
+
+
+def numbered_bitmap(rows):
+    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+
+
+class TerminalOutput(unittest.TestCase):
+    def setUp(self):
+        self.port = FakePort()
+        self.addCleanup(self.port.close)
+        self.folder = tempfile.mkdtemp(prefix="tick-output-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.settings = loader_settings("PIC", "1", "0", "0")
+        self.bitmap = numbered_bitmap(ROWS)
+        self.write("TICKGFX.INI", self.settings)
+        self.write("PIC.bmp", self.bitmap)
+        self.env = {"PATH": "/usr/bin:/bin", "TICK_COM1": self.port.path}
+
+    def write(self, name, data):
+        with open(os.path.join(self.folder, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+    def frames(self, count):
+        data = self.bitmap
+        return b"".join(graphics_frame(n, data[len(data) - 4 * n - 4]) for n in range(count))
+
+    def test_closed_standard_streams_take_nothing_else_over(self):
+        # A closed stream must not become the next file opened (the port, the bitmap, the
+        # settings), nor the keys come from one. (shell redirections, keys, status, frames)
+        cases = [
+            (">&-", b"\r\x1b", 0, ROWS),
+            ("2>&-", b"\r\x1b", 0, ROWS),
+            (">&- 2>&-", b"\r\x1b", 0, ROWS),
+            ("<&-", None, 0, 0),
+            ("<&- >&-", None, 0, 0),
+            ("<&- >&- 2>&-", None, 0, 0),
+        ]
+        program = program_path("TICKGFX")
+        for redirections, keys, status, rows in cases:
+            with self.subTest(redirections=redirections):
+                before = len(self.port.received())
+                done = subprocess.run(["sh", "-c", f"exec '{program}' {redirections}"],
+                                      input=keys, cwd=self.folder, env=self.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      timeout=20, start_new_session=True)
+                self.assertEqual(done.returncode, status)
+                self.assertEqual(self.port.received()[before:], self.frames(rows))
+                self.assertEqual(self.read("PIC.bmp"), self.bitmap)
+                self.assertEqual(self.read("TICKGFX.INI"), self.settings)
+                self.assertEqual(sorted(os.listdir(self.folder)), ["PIC.bmp", "TICKGFX.INI"])
+
+    def test_a_terminal_that_goes_away_ends_the_program(self):
+        # (closed standard streams, the pty is the controlling terminal): without a hang-up
+        # signal the keys' end tells that the terminal went away.
+        cases = [((), True), ((1,), True), ((), False), ((1, 2), False)]
+        for closed, controlling in cases:
+            with self.subTest(closed=closed, controlling=controlling):
+                terminal = PtyTerminal([program_path("TICKGFX")], self.folder, self.env,
+                                       closed=closed, controlling=controlling)
+                self.addCleanup(terminal.close)
+                if 1 not in closed:
+                    terminal.wait_for_output("Enter")
+                time.sleep(0.5)
+                before = len(self.port.received())
+                terminal.type(b"\r")
+                self.assertEqual(self.port.received()[before:], self.frames(ROWS))
+                # Waiting at the menu takes no processor time.
+                ticks = processor_ticks(terminal.process.pid)
+                time.sleep(1.0)
+                waited = (processor_ticks(terminal.process.pid) - ticks) / os.sysconf("SC_CLK_TCK")
+                self.assertLess(waited, 0.3)
+                terminal.hang_up()
+                self.assertEqual(terminal.wait(), 129)
+                self.assertEqual(self.read("TICKGFX.INI"), self.settings)
+
+
+if __name__ == "__main__":
+    unittest.main()
