@@ -36,6 +36,8 @@ class Terminal : public ConsoleDevice {
     TerminalSize terminal_size() const override;
 
   private:
+    bool output_room();
+
     // Opened first: a closed standard stream is given /dev/null before anything else is opened.
     struct StandardStreams {
         StandardStreams();
@@ -44,6 +46,8 @@ class Terminal : public ConsoleDevice {
     bool input_redirected_;
     bool output_redirected_;
     bool input_ended_ = false;
+    // Once an end signal is pending: when the output that the terminal does not take is dropped.
+    Deadline output_bound_;
     int mode_fd_ = -1;  // the terminal whose modes were changed, or -1
     termios saved_modes_{};
     struct sigaction saved_actions_[6]{};

@@ -3,12 +3,17 @@ terminal's output that can be held back, and a way to make the terminal go away.
 
 import fcntl
 import os
+import platform
 import select
 import struct
 import subprocess
 import termios
 import threading
 import time
+
+
+# The number of write(2), where the program's system call can be told from /proc.
+WRITE_CALL = {"x86_64": 1, "aarch64": 64}.get(platform.machine())
 
 
 def processor_ticks(pid):
@@ -73,6 +78,23 @@ class PtyTerminal:
     def hold_output(self):
         """Stops reading the terminal: the program's writes soon find it full."""
         self._reading.clear()
+
+    def fill_held_output(self, deadline=10.0):
+        """Holds the output back and makes the program repaint (window resizes) until its
+        write to the terminal waits for room; False where that cannot be told."""
+        self.hold_output()
+        if WRITE_CALL is None:
+            return False
+        end = time.monotonic() + deadline
+        columns = 81
+        while time.monotonic() < end:
+            with open(f"/proc/{self.process.pid}/syscall") as f:
+                if f.read().split()[0] == str(WRITE_CALL):
+                    return True
+            self.resize(25, columns)
+            columns = 161 - columns
+            time.sleep(0.02)
+        raise AssertionError("the program's output did not fill the terminal")
 
     def release_output(self):
         self._reading.set()

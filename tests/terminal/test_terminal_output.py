@@ -3,6 +3,7 @@ output slowly or not at all, and a terminal that goes away."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -67,6 +68,23 @@ class TerminalOutput(unittest.TestCase):
                 self.assertEqual(self.read("PIC.bmp"), self.bitmap)
                 self.assertEqual(self.read("TICKGFX.INI"), self.settings)
                 self.assertEqual(sorted(os.listdir(self.folder)), ["PIC.bmp", "TICKGFX.INI"])
+
+    def test_end_signals_end_a_program_whose_terminal_takes_no_output(self):
+        # The terminal's reader is paused for good: the program's writes find no room. One end
+        # signal ends it after a bounded wait, a second one at once; the status tells which.
+        for signals in ([signal.SIGTERM], [signal.SIGTERM, signal.SIGHUP]):
+            with self.subTest(signals=signals):
+                terminal = PtyTerminal([program_path("TICKGFX")], self.folder, self.env)
+                self.addCleanup(terminal.close)
+                terminal.wait_for_output("Enter")
+                if not terminal.fill_held_output():
+                    self.skipTest("cannot tell where the program waits on this machine")
+                for sig in signals:
+                    terminal.process.send_signal(sig)
+                    time.sleep(0.1)
+                self.assertEqual(terminal.wait(), 128 + signals[-1])
+                self.assertEqual(terminal.modes(), terminal.modes_before)
+                self.assertEqual(self.read("TICKGFX.INI"), self.settings)
 
     def test_a_terminal_that_goes_away_ends_the_program(self):
         # (closed standard streams, the pty is the controlling terminal): without a hang-up
