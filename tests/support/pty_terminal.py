@@ -26,10 +26,12 @@ def processor_ticks(pid):
 class PtyTerminal:
     """The program's standard streams are the pty's slave; we read and type on the master."""
 
-    def __init__(self, command, cwd, env, rows=25, columns=80, closed=(), controlling=True):
+    def __init__(self, command, cwd, env, rows=25, columns=80, closed=(), controlling=True,
+                 nonblocking=False):
         """`closed`: standard streams (0, 1, 2) that the program finds closed; `controlling`:
         whether the pty is the program's controlling terminal (which sends SIGHUP when it
-        goes away)."""
+        goes away); `nonblocking`: the terminal's streams are non-blocking, as another program
+        sharing them may leave them."""
         self.master, slave = os.openpty()
         self.resize(rows, columns)
         self.path = os.ttyname(slave)
@@ -44,15 +46,17 @@ class PtyTerminal:
         self.process = subprocess.Popen(
             command, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave,
             start_new_session=True,
-            preexec_fn=lambda: self._enter(closed, controlling))
+            preexec_fn=lambda: self._enter(closed, controlling, nonblocking))
         os.close(slave)
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
 
     @staticmethod
-    def _enter(closed, controlling):
+    def _enter(closed, controlling, nonblocking):
         if controlling:
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        if nonblocking:
+            fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
         for fd in closed:
             os.close(fd)
 
@@ -105,6 +109,18 @@ class PtyTerminal:
 
     def type(self, data):
         os.write(self.master, data)
+
+    def quiet_output(self, quiet=0.5, deadline=20.0):
+        """The output once the program has written nothing for `quiet` seconds."""
+        end = time.monotonic() + deadline
+        last = None
+        while time.monotonic() < end:
+            now = self.output()
+            if now == last:
+                return now
+            last = now
+            time.sleep(quiet)
+        raise AssertionError("the program's output did not settle")
 
     def wait_for_output(self, data, deadline=10.0):
         """Waits until `data` (UTF-8 text or bytes) has been written to the terminal."""

@@ -11,7 +11,7 @@ import unittest
 
 from program_harness import FakePort, graphics_frame, loader_settings
 from pty_terminal import PtyTerminal, processor_ticks
-from tmux_harness import program_path
+from tmux_harness import Pane, needs_tmux, program_path
 
 ROWS = 20
 
@@ -68,6 +68,45 @@ class TerminalOutput(unittest.TestCase):
                 self.assertEqual(self.read("PIC.bmp"), self.bitmap)
                 self.assertEqual(self.read("TICKGFX.INI"), self.settings)
                 self.assertEqual(sorted(os.listdir(self.folder)), ["PIC.bmp", "TICKGFX.INI"])
+
+    @needs_tmux
+    def test_a_slow_terminal_gets_every_screen_update(self):
+        # What the menu shows after COM2 is chosen, on a terminal that takes everything at once.
+        with Pane(program_path("TICKGFX"), cwd=self.folder, env=self.env) as pane:
+            pane.wait_for_text("Enter")
+            pane.send_keys("2", literal=True)
+            pane.wait_for_text("COM 2")
+            expected = pane.rows(), pane.cursor()
+        # The same, while the terminal's reader is paused and resumed, and standard output
+        # (as a program sharing it may leave it) non-blocking or not: the writes meet EAGAIN or
+        # wait, and are cut short; the bytes the terminal gets, replayed, show the same.
+        for nonblocking in (False, True):
+            with self.subTest(nonblocking=nonblocking):
+                terminal = PtyTerminal([program_path("TICKGFX")], self.folder, self.env,
+                                       nonblocking=nonblocking)
+                self.addCleanup(terminal.close)
+                terminal.wait_for_output("Enter")
+                terminal.hold_output()
+                for round_ in range(2):
+                    # Each resize repaints all of the screen: far more than the pty holds.
+                    for columns in [81, 80] * 30:
+                        terminal.resize(25, columns)
+                        time.sleep(0.01)
+                    if round_ == 0:
+                        terminal.type(b"2")
+                    time.sleep(0.3)
+                    terminal.release_output()
+                    time.sleep(0.05)  # a moment of reading, then paused again
+                    terminal.hold_output()
+                terminal.release_output()
+                replay = os.path.join(self.folder, "replay")
+                with open(replay, "wb") as f:
+                    f.write(terminal.quiet_output())
+                with Pane(f"stty raw -echo; cat {replay}") as pane:
+                    pane.wait_for_text("COM 2")
+                    time.sleep(0.3)
+                    self.assertEqual((pane.rows(), pane.cursor()), expected)
+                self.assertIsNone(terminal.process.poll())
 
     def test_end_signals_end_a_program_whose_terminal_takes_no_output(self):
         # The terminal's reader is paused for good: the program's writes find no room. One end
