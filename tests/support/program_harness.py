@@ -66,10 +66,16 @@ class FakePort:
     def settings(self):
         return termios.tcgetattr(self._slave)
 
-    def close(self):
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
         self._stop = True
         self._thread.join()
-        os.close(self.master)
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
+    def close(self):
+        self.unplug()
         os.close(self._slave)
 
 
@@ -128,8 +134,14 @@ class StuckPort:
             time.sleep(0.02)
         return True
 
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
     def close(self):
-        os.close(self.master)
+        self.unplug()
         os.close(self._slave)
 
 
