@@ -181,7 +181,10 @@ void Terminal::sleep_until(const Deadline& deadline) {
         const timespec left = deadline.poll_timeout();
         const int ready =
             ::ppoll(&wake, wake_fd >= 0 ? 1 : 0, deadline.bounded() ? &left : nullptr, nullptr);
-        if (ready > 0) take_wakes();  // a resize: the pause goes on
+        if (ready > 0) {
+            take_wakes();
+            return;  // a resize: the caller draws the screen again
+        }
     }
 }
 
