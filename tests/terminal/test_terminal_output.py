@@ -69,6 +69,17 @@ class TerminalOutput(unittest.TestCase):
                 self.assertEqual(self.read("TICKGFX.INI"), self.settings)
                 self.assertEqual(sorted(os.listdir(self.folder)), ["PIC.bmp", "TICKGFX.INI"])
 
+    def test_an_output_whose_reader_is_gone_is_ignored(self):
+        before = len(self.port.received())
+        program = subprocess.Popen([program_path("TICKGFX")], cwd=self.folder, env=self.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   start_new_session=True)
+        program.stdout.close()
+        program.communicate(b"\r\x1b", timeout=20)
+        self.assertEqual(program.returncode, 0)
+        self.assertEqual(self.port.received()[before:], self.frames(ROWS))
+        self.assertEqual(self.read("TICKGFX.INI"), self.settings)
+
     @needs_tmux
     def test_a_slow_terminal_gets_every_screen_update(self):
         # What the menu shows after COM2 is chosen, on a terminal that takes everything at once.
