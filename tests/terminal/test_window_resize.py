@@ -10,11 +10,41 @@ import time
 import unittest
 
 from program_harness import FakePort, graphics_frame, loader_settings
+from pty_terminal import PtyTerminal
 from tmux_harness import Pane, needs_tmux, program_path
 
 PARAMETERS = b"".join(str(v).encode() + b"\r\n" for v in [1] + list(range(1, 19)))
 # Smaller, larger, and narrower but taller than the screen.
 SIZES = [(50, 12), (120, 40), (60, 30)]
+
+
+class ResizesDuringARun(unittest.TestCase):
+    def test_many_resizes_leave_the_frames_unchanged(self):
+        rows = 500
+        data = bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+        port = FakePort()
+        self.addCleanup(port.close)
+        folder = tempfile.mkdtemp(prefix="tick-resize-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for name, content in (("TICKGFX.INI", loader_settings("PIC", "1", "3", "0")),
+                              ("PIC.bmp", data)):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(content)
+        terminal = PtyTerminal([program_path("TICKGFX")], folder,
+                               {"PATH": "/usr/bin:/bin", "TICK_COM1": port.path})
+        self.addCleanup(terminal.close)
+        terminal.wait_for_output("Enter")
+        terminal.type(b"\r")
+        resizes = 0
+        while len(port.received_now()) < 4 * rows and terminal.process.poll() is None:
+            terminal.resize(20 + resizes % 10, 70 + resizes % 20)
+            resizes += 1
+            time.sleep(0.003)
+        terminal.resize(25, 80)
+        self.assertGreater(resizes, 10)
+        self.assertEqual(port.received(), b"".join(
+            graphics_frame(n, data[len(data) - 4 * n - 4]) for n in range(rows)))
+        self.assertIsNone(terminal.process.poll())
 
 
 @needs_tmux
