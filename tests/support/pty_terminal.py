@@ -85,20 +85,32 @@ class PtyTerminal:
 
     def fill_held_output(self, deadline=10.0):
         """Holds the output back and makes the program repaint (window resizes) until its
-        write to the terminal waits for room; False where that cannot be told."""
+        write to the terminal waits for room. Where the program's system call cannot be seen,
+        a hundred repaints (four times what a pty holds) are taken as enough."""
         self.hold_output()
-        if WRITE_CALL is None:
-            return False
         end = time.monotonic() + deadline
-        columns = 81
+        columns, repaints = 81, 0
         while time.monotonic() < end:
-            with open(f"/proc/{self.process.pid}/syscall") as f:
-                if f.read().split()[0] == str(WRITE_CALL):
-                    return True
+            call = self._system_call()
+            if call is not None and call == WRITE_CALL:
+                return
+            if call is None and repaints >= 100:
+                return
             self.resize(25, columns)
             columns = 161 - columns
+            repaints += 1
             time.sleep(0.02)
         raise AssertionError("the program's output did not fill the terminal")
+
+    def _system_call(self):
+        """The number of the system call the program is in; None where it cannot be told."""
+        if WRITE_CALL is None:
+            return None
+        try:
+            with open(f"/proc/{self.process.pid}/syscall") as f:
+                return int(f.read().split()[0])
+        except (OSError, ValueError):
+            return None
 
     def release_output(self):
         self._reading.set()

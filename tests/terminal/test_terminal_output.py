@@ -127,8 +127,7 @@ class TerminalOutput(unittest.TestCase):
                 terminal = PtyTerminal([program_path("TICKGFX")], self.folder, self.env)
                 self.addCleanup(terminal.close)
                 terminal.wait_for_output("Enter")
-                if not terminal.fill_held_output():
-                    self.skipTest("cannot tell where the program waits on this machine")
+                terminal.fill_held_output()
                 for sig in signals:
                     terminal.process.send_signal(sig)
                     time.sleep(0.1)
