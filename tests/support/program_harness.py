@@ -216,6 +216,18 @@ def graphics_frame(address, bitmap_byte):
     return bytes([0, address // 256, address % 256, bitmap_byte ^ 0xFF])
 
 
+def numbered_bitmap(rows):
+    """A bitmap of `rows` rows after its 62-byte header, whose bytes tell the rows apart."""
+    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+
+
+def bitmap_frames(data, first_address, count):
+    """The first `count` frames that a run of the bitmap `data` sends, from `first_address`:
+    the first byte of each 4-byte row, from the end of the file back."""
+    return b"".join(graphics_frame(first_address + n, data[len(data) - 4 * n - 4])
+                    for n in range(count))
+
+
 def output_lines(done):
     """Redirected standard output as text lines: code page 866, each line ended by CR LF."""
     return done.stdout.decode("cp866").split("\r\n")

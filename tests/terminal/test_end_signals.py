@@ -8,23 +8,14 @@ import tempfile
 import time
 import unittest
 
-from program_harness import FakePort, StuckPort, graphics_frame, loader_settings
+from program_harness import (FakePort, StuckPort, bitmap_frames, loader_settings,
+                             numbered_bitmap)
 from pty_terminal import PtyTerminal
 from tmux_harness import program_path
 
 PARAMETERS = b"".join(str(v).encode() + b"\r\n" for v in [1] + list(range(1, 19)))
 HIT_ANY_KEY = "Hit any key to return to system"
 ROWS = 400
-
-
-def numbered_bitmap(rows):
-    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
-
-
-def bitmap_frames(data, first_address, count):
-    """The first `count` frames of a run of `data` from `first_address`."""
-    return b"".join(graphics_frame(first_address + n, data[len(data) - 4 * n - 4])
-                    for n in range(count))
 
 
 class EndSignals(unittest.TestCase):

@@ -9,15 +9,11 @@ import tempfile
 import time
 import unittest
 
-from program_harness import FakePort, graphics_frame, loader_settings
+from program_harness import FakePort, bitmap_frames, loader_settings, numbered_bitmap
 from pty_terminal import PtyTerminal, processor_ticks
 from tmux_harness import Pane, needs_tmux, program_path
 
 ROWS = 20
-
-
-def numbered_bitmap(rows):
-    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
 
 
 class TerminalOutput(unittest.TestCase):
@@ -41,29 +37,29 @@ class TerminalOutput(unittest.TestCase):
             return f.read()
 
     def frames(self, count):
-        data = self.bitmap
-        return b"".join(graphics_frame(n, data[len(data) - 4 * n - 4]) for n in range(count))
+        return bitmap_frames(self.bitmap, 0, count)
 
     def test_closed_standard_streams_take_nothing_else_over(self):
         # A closed stream must not become the next file opened (the port, the bitmap, the
-        # settings), nor the keys come from one. (shell redirections, keys, status, frames)
+        # settings), nor the keys come from one; without standard input there are no keys,
+        # as at the end of redirected ones. (shell redirections, keys, frames sent)
         cases = [
-            (">&-", b"\r\x1b", 0, ROWS),
-            ("2>&-", b"\r\x1b", 0, ROWS),
-            (">&- 2>&-", b"\r\x1b", 0, ROWS),
-            ("<&-", None, 0, 0),
-            ("<&- >&-", None, 0, 0),
-            ("<&- >&- 2>&-", None, 0, 0),
+            (">&-", b"\r\x1b", ROWS),
+            ("2>&-", b"\r\x1b", ROWS),
+            (">&- 2>&-", b"\r\x1b", ROWS),
+            ("<&-", None, 0),
+            ("<&- >&-", None, 0),
+            ("<&- >&- 2>&-", None, 0),
         ]
         program = program_path("TICKGFX")
-        for redirections, keys, status, rows in cases:
+        for redirections, keys, rows in cases:
             with self.subTest(redirections=redirections):
                 before = len(self.port.received())
                 done = subprocess.run(["sh", "-c", f"exec '{program}' {redirections}"],
                                       input=keys, cwd=self.folder, env=self.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                       timeout=20, start_new_session=True)
-                self.assertEqual(done.returncode, status)
+                self.assertEqual(done.returncode, 0)
                 self.assertEqual(self.port.received()[before:], self.frames(rows))
                 self.assertEqual(self.read("PIC.bmp"), self.bitmap)
                 self.assertEqual(self.read("TICKGFX.INI"), self.settings)

@@ -7,7 +7,8 @@ import tempfile
 import time
 import unittest
 
-from program_harness import FakePort, StuckPort, graphics_frame, loader_settings
+from program_harness import (FakePort, StuckPort, bitmap_frames, loader_settings,
+                             numbered_bitmap)
 from pty_terminal import PtyTerminal
 from tmux_harness import program_path
 
@@ -29,7 +30,7 @@ class UnpluggedPort(unittest.TestCase):
         return terminal, folder
 
     def while_a_bitmap_streams(self):
-        data = bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * ROWS))
+        data = numbered_bitmap(ROWS)
         port = FakePort()
         files = {"TICKGFX.INI": loader_settings("PIC", "1", "5", "0"), "PIC.bmp": data}
         terminal, folder = self.start("tickgfx", files, port)
@@ -42,8 +43,7 @@ class UnpluggedPort(unittest.TestCase):
         received = port.received_now()
         self.assertEqual(len(received) % 4, 0, "a frame was cut")
         self.assertLess(len(received), 4 * ROWS)
-        self.assertEqual(received, b"".join(graphics_frame(n, data[len(data) - 4 * n - 4])
-                                            for n in range(len(received) // 4)))
+        self.assertEqual(received, bitmap_frames(data, 0, len(received) // 4))
         return terminal, folder, files, "TICKGFXR"
 
     def while_an_upload_waits_for_room(self):

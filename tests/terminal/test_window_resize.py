@@ -9,7 +9,8 @@ import tempfile
 import time
 import unittest
 
-from program_harness import FakePort, graphics_frame, loader_settings
+from program_harness import (FakePort, bitmap_frames, graphics_frame, loader_settings,
+                             numbered_bitmap)
 from pty_terminal import PtyTerminal
 from tmux_harness import Pane, needs_tmux, program_path
 
@@ -21,7 +22,7 @@ SIZES = [(50, 12), (120, 40), (60, 30)]
 class ResizesDuringARun(unittest.TestCase):
     def test_many_resizes_leave_the_frames_unchanged(self):
         rows = 500
-        data = bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+        data = numbered_bitmap(rows)
         port = FakePort()
         self.addCleanup(port.close)
         folder = tempfile.mkdtemp(prefix="tick-resize-")
@@ -42,8 +43,7 @@ class ResizesDuringARun(unittest.TestCase):
             time.sleep(0.003)
         terminal.resize(25, 80)
         self.assertGreater(resizes, 10)
-        self.assertEqual(port.received(), b"".join(
-            graphics_frame(n, data[len(data) - 4 * n - 4]) for n in range(rows)))
+        self.assertEqual(port.received(), bitmap_frames(data, 0, rows))
         self.assertIsNone(terminal.process.poll())
 
 
