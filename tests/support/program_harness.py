@@ -67,13 +67,24 @@ class FakePort:
         with self._lock:
             return bytes(self._received)
 
+    def received_now(self):
+        """What reached the wire so far, while more may be coming."""
+        with self._lock:
+            return bytes(self._received)
+
     def settings(self):
         return termios.tcgetattr(self._slave)
 
-    def close(self):
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
         self._stop = True
         self._thread.join()
-        os.close(self.master)
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
+    def close(self):
+        self.unplug()
         os.close(self._slave)
 
 
@@ -132,8 +143,14 @@ class StuckPort:
             time.sleep(0.02)
         return True
 
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
     def close(self):
-        os.close(self.master)
+        self.unplug()
         os.close(self._slave)
 
 
@@ -207,6 +224,18 @@ def loader_settings(name="LOGO", port="1", pause="0", offset="0"):
 def graphics_frame(address, bitmap_byte):
     """The frame that carries one bitmap row: 0, address high, address low, inverted byte."""
     return bytes([0, address // 256, address % 256, bitmap_byte ^ 0xFF])
+
+
+def numbered_bitmap(rows):
+    """A bitmap of `rows` rows after its 62-byte header, whose bytes tell the rows apart."""
+    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+
+
+def bitmap_frames(data, first_address, count):
+    """The first `count` frames that a run of the bitmap `data` sends, from `first_address`:
+    the first byte of each 4-byte row, from the end of the file back."""
+    return b"".join(graphics_frame(first_address + n, data[len(data) - 4 * n - 4])
+                    for n in range(count))
 
 
 def output_lines(done):
