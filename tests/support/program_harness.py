@@ -1,6 +1,7 @@
 """Runs a built program in a temporary folder with redirected keys and ptys for its ports."""
 
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -210,3 +211,17 @@ def progress_rows(done):
 
 
 PROGRESS = "Загружается байт:"
+
+
+def fault_environment(rules):
+    """The environment that loads the fault shim into a program with `rules` armed: "call:n:action"
+    joined by commas, as tests/faults/fault_shim.h describes (CTest names the shim)."""
+    shim = os.environ.get("TICK_FAULT_SHIM")
+    if not shim:
+        raise RuntimeError("TICK_FAULT_SHIM is not set: run through ctest")
+    return {"LD_PRELOAD": shim, "TICK_FAULT": rules}
+
+
+def leftover_pattern(name):
+    """The hidden name of a save's temporary file beside the settings file `name`."""
+    return re.compile(r"\." + re.escape(name) + r"\.[0-9a-f]{16}\.tmp")
