@@ -20,6 +20,14 @@ def program_path(name):
     return path
 
 
+def sanitizer_options():
+    """The sanitizer options that CTest gives the test, for a program that gets an environment
+    of its own: without them a finding would go to the program's output instead of a report
+    file that fails the run."""
+    return {name: value for name, value in os.environ.items()
+            if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS")}
+
+
 class FakePort:
     """A pty standing in for a serial port: the program opens the slave, we read the master."""
 
@@ -153,10 +161,11 @@ class ProgramRun:
         return sorted(os.listdir(self.folder))
 
     def environment(self, env=None):
-        """The program's whole environment: its ports and the path; `env` adds to or replaces
-        them."""
+        """The program's whole environment: its ports, the path and the sanitizer options of a
+        sanitized build; `env` adds to or replaces them."""
         return {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            **sanitizer_options(),
             "TICK_COM1": self.com1.path,
             "TICK_COM2": self.com2.path,
             **(env or {}),
