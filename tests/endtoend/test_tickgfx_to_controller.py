@@ -1,12 +1,10 @@
 """tickgfx in a terminal against the simulated controller: the example bitmap lands in the
 controller's graphics memory at the offset a person sets, row for row, and stays there."""
 
-import json
 import os
 import shlex
 import shutil
 import tempfile
-import time
 import unittest
 
 from example_files import copy_examples, example_bitmap_rows
@@ -30,17 +28,6 @@ class TickgfxToController(unittest.TestCase):
         self.addCleanup(self.pane.close)
         self.pane.wait_for_text(MENU_END)
 
-    def wait_for_graphics_frames(self, count, deadline=60.0):
-        """Waits until the simulator, gone idle, has taken `count` graphics frames."""
-        end = time.monotonic() + deadline
-        while True:
-            state = self.sim.state()
-            if state and state["idle"] and state["frames"]["graphics"] >= count:
-                return state
-            if time.monotonic() > end:
-                raise AssertionError(f"the controller took no {count} rows: {state}")
-            time.sleep(0.05)
-
     def load_at(self, offset, frames_before):
         self.pane.send_keys("x", literal=True)
         self.pane.wait_for_text("Смещение:")
@@ -48,7 +35,10 @@ class TickgfxToController(unittest.TestCase):
         self.pane.send_keys("Enter")
         self.pane.wait_for_text(f"Смещение:  {offset}")
         self.pane.send_keys("Enter")
-        self.wait_for_graphics_frames(frames_before + len(self.rows))
+        # The controller has taken every row once its line stands idle after them.
+        frames = frames_before + len(self.rows)
+        state = self.sim.wait_for_bytes(4 * frames, timeout=60)
+        self.assertEqual(state["frames"]["graphics"], frames)
         # The run is over: the menu is back, with the offset just used.
         screen = self.pane.wait_for_text(MENU_END)
         self.assertIn(f"Смещение:  {offset}", screen)
