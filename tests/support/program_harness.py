@@ -28,6 +28,22 @@ def sanitizer_options():
             if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS")}
 
 
+def holds_open(pid, path):
+    """Whether process `pid` has `path` open."""
+    folder = f"/proc/{pid}/fd"
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            if os.readlink(os.path.join(folder, name)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
 class FakePort:
     """A pty standing in for a serial port: the program opens the slave, we read the master."""
 
@@ -121,18 +137,7 @@ class StuckPort:
 
     def held_by(self, pid):
         """Whether process `pid` has the port open."""
-        folder = f"/proc/{pid}/fd"
-        try:
-            names = os.listdir(folder)
-        except OSError:
-            return False
-        for name in names:
-            try:
-                if os.readlink(os.path.join(folder, name)) == self.path:
-                    return True
-            except OSError:
-                pass
-        return False
+        return holds_open(pid, self.path)
 
     def wait_until_held_by(self, pid, deadline=10.0):
         """Waits until process `pid` has opened the port; False if it did not in time."""

@@ -5,8 +5,10 @@ import fcntl
 import os
 import platform
 import select
+import shutil
 import struct
 import subprocess
+import tempfile
 import termios
 import threading
 import time
@@ -173,3 +175,18 @@ class PtyTerminal:
         if self.master >= 0:
             self.hang_up()
         os.close(self.modes_fd)
+
+
+def start_in_folder(test, command, files, port, prefix="tick-"):
+    """`command` on a PtyTerminal in a fresh folder holding `files` (name: bytes), with COM1 on
+    `port`; the port, the folder and the terminal go with the test. Gives the terminal and the
+    folder."""
+    test.addCleanup(port.close)
+    folder = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, folder, True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    terminal = PtyTerminal(command, folder, {"PATH": "/usr/bin:/bin", "TICK_COM1": port.path})
+    test.addCleanup(terminal.close)
+    return terminal, folder

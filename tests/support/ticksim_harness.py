@@ -12,6 +12,8 @@ import signal
 import subprocess
 import time
 
+from program_harness import holds_open
+
 
 def ticksim_path():
     """The built simulator, as CTest passes it in the environment (TICKSIM)."""
@@ -19,22 +21,6 @@ def ticksim_path():
     if not path:
         raise RuntimeError("TICKSIM is not set: run through ctest")
     return path
-
-
-def holds(pid, path):
-    """Whether process `pid` has `path` open."""
-    folder = f"/proc/{pid}/fd"
-    try:
-        names = os.listdir(folder)
-    except OSError:
-        return False
-    for name in names:
-        try:
-            if os.readlink(os.path.join(folder, name)) == path:
-                return True
-        except OSError:
-            pass
-    return False
 
 
 def send(path, data, chunk=None):
@@ -84,7 +70,7 @@ class Simulator:
                 self.close()
                 raise RuntimeError(f"ticksim ended with {self.process.returncode}: {self.log()}")
             try:
-                if holds(self.process.pid, os.readlink(self.link)):
+                if holds_open(self.process.pid, os.readlink(self.link)):
                     return
             except OSError:
                 pass

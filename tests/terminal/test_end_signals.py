@@ -2,15 +2,13 @@
 signal, the terminal's modes as they were, the frames accepted delivered whole, nothing saved."""
 
 import os
-import shutil
 import signal
-import tempfile
 import time
 import unittest
 
 from program_harness import (FakePort, StuckPort, bitmap_frames, loader_settings,
                              numbered_bitmap)
-from pty_terminal import PtyTerminal
+from pty_terminal import start_in_folder
 from tmux_harness import program_path
 
 PARAMETERS = b"".join(str(v).encode() + b"\r\n" for v in [1] + list(range(1, 19)))
@@ -22,15 +20,8 @@ class EndSignals(unittest.TestCase):
     def start(self, program, files, port=None):
         """`program` on a pty in a folder of `files`, COM1 on `port` (a fresh FakePort)."""
         port = port or FakePort()
-        self.addCleanup(port.close)
-        folder = tempfile.mkdtemp(prefix="tick-signal-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
-        terminal = PtyTerminal([program_path(program.upper())], folder,
-                               {"PATH": "/usr/bin:/bin", "TICK_COM1": port.path})
-        self.addCleanup(terminal.close)
+        terminal, folder = start_in_folder(self, [program_path(program.upper())], files, port,
+                                           "tick-signal-")
         return terminal, port, folder
 
     # Each moment gives the terminal, COM1 (None where it cannot be read), the folder and its

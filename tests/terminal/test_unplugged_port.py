@@ -2,14 +2,12 @@
 before it whole, the terminal's modes as they were, and no hang."""
 
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
 from program_harness import (FakePort, StuckPort, bitmap_frames, loader_settings,
                              numbered_bitmap)
-from pty_terminal import PtyTerminal
+from pty_terminal import start_in_folder
 from tmux_harness import program_path
 
 PARAMETERS = b"".join(str(v).encode() + b"\r\n" for v in [1] + list(range(1, 19)))
@@ -18,16 +16,8 @@ ROWS = 400
 
 class UnpluggedPort(unittest.TestCase):
     def start(self, program, files, port):
-        self.addCleanup(port.close)
-        folder = tempfile.mkdtemp(prefix="tick-unplugged-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        for name, data in files.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
-        terminal = PtyTerminal([program_path(program.upper())], folder,
-                               {"PATH": "/usr/bin:/bin", "TICK_COM1": port.path})
-        self.addCleanup(terminal.close)
-        return terminal, folder
+        return start_in_folder(self, [program_path(program.upper())], files, port,
+                               "tick-unplugged-")
 
     def while_a_bitmap_streams(self):
         data = numbered_bitmap(ROWS)
