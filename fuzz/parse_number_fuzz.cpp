@@ -1,0 +1,112 @@
+// parse_number over any bytes: it stops inside the text, fails only with Overflow or Type
+// mismatch, and a value it gives is finite and survives being written and read again.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/errors/run_time_error.h"
+#include "common/numtext/number_text.h"
+#include "fuzz/fuzz_support.h"
+
+namespace tick::fuzz {
+namespace {
+
+bool same(const ParsedNumber& a, const ParsedNumber& b) {
+    return std::bit_cast<std::uint32_t>(a.value) == std::bit_cast<std::uint32_t>(b.value) &&
+           a.end == b.end && a.error == b.error;
+}
+
+bool is_number_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::size_t first_non_blank(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && is_number_blank(text[at])) ++at;
+    return at;
+}
+
+// A whole number of at most 15 digits, blanks aside, is exact in a double, and converting that
+// double to a single rounds once: the nearest single, worked out without the reader.
+void check_short_whole_number(std::string_view number, float value) {
+    std::string digits;
+    bool negative = false;
+    for (const char c : number) {
+        if (is_number_blank(c)) continue;
+        if ((c == '-' || c == '+') && digits.empty()) {
+            negative = c == '-';
+            continue;
+        }
+        if (c < '0' || c > '9') return;
+        digits += c;
+    }
+    if (digits.empty() || digits.size() > 15) return;
+    const double exact = std::stod(digits);
+    const auto expected = static_cast<float>(negative ? -exact : exact);
+    check(value == expected, "a short whole number reads as its nearest single");
+}
+
+void check_value(std::string_view text, const ParsedNumber& number) {
+    check(std::isfinite(number.value), "a value read is finite");
+
+    // The plain form reads whole, to a value within its seven digits. That value may differ
+    // from the one written, and even show another form (the single nearest to 1E+28 shows as
+    // 9.999999E+27): seven digits do not hold every single. From then on a value read from its
+    // plain form writes the same form and reads back bit for bit.
+    const std::string plain = format_plain(number.value);
+    const ParsedNumber back = parse_number(plain);
+    check(back.error == 0 && back.end == plain.size(), "the plain form reads whole");
+    check(std::fabs(back.value - number.value) <= std::fabs(number.value) * 1e-6F,
+          "the plain form reads back within its seven digits");
+    const std::string plain_again = format_plain(back.value);
+    const ParsedNumber again = parse_number(plain_again);
+    check(same(again, ParsedNumber{back.value, plain_again.size(), 0}) &&
+              format_plain(again.value) == plain_again,
+          "a value read from its plain form writes that form and reads back bit for bit");
+    if (std::fabs(number.value) < 1e7F && number.value == std::trunc(number.value)) {
+        check(back.value == number.value, "a whole number below 10^7 comes back unchanged");
+    }
+
+    const std::size_t start = first_non_blank(text);
+    const std::string_view number_text = text.substr(start, number.end - start);
+    check_short_whole_number(number_text, number.value);
+    if (!number_text.empty() && number_text.back() == '%') {
+        check(number.value == std::trunc(number.value) && number.value >= -32768 &&
+                  number.value <= 32767,
+              "a number marked % is a whole number of 16 bits");
+    }
+
+    // A minus before a decimal number gives the same magnitude, exactly.
+    const char first = start < text.size() ? text[start] : '\0';
+    if ((first >= '0' && first <= '9') || first == '.') {
+        const std::string minus = "-" + std::string(text.substr(start));
+        const ParsedNumber negated = parse_number(minus);
+        check(negated.error == 0 && negated.end == number.end - start + 1 &&
+                  negated.value == -number.value,
+              "a minus sign only negates");
+    }
+}
+
+}  // namespace
+}  // namespace tick::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tick;
+    using namespace tick::fuzz;
+    const std::string_view text = input_of(data, size).bytes;
+    const ParsedNumber number = parse_number(text);
+    check(number.end <= text.size(), "the number ends inside the text");
+    // The number is decided by its own bytes: what follows it changes nothing.
+    check(same(parse_number(text.substr(0, number.end)), number),
+          "the bytes of the number alone read the same");
+    if (number.error != 0) {
+        check(number.error == error::overflow || number.error == error::type_mismatch,
+              "the only failures are Overflow and Type mismatch");
+        return 0;
+    }
+    check_value(text, number);
+    return 0;
+}
