@@ -1,9 +1,13 @@
 // parse_number over any bytes: it stops inside the text, fails only with Overflow or Type
 // mismatch, and a value it gives is finite and survives being written and read again.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +53,76 @@ void check_short_whole_number(std::string_view number, float value) {
     check(value == expected, "a short whole number reads as its nearest single");
 }
 
+// A decimal number of at most 18 significant digits (all of which take part), read by the C
+// library in long double and rounded once more to a single. Rounding twice can only differ
+// from rounding once within 2^-64 of a midpoint between two singles; no such case has come up.
+std::optional<long double> library_value(std::string_view number) {
+    std::string plain;
+    int significant = 0;
+    bool exponent = false;
+    for (const char c : number) {
+        if (is_number_blank(c)) continue;
+        if (c >= '0' && c <= '9') {
+            if (!exponent && (significant > 0 || c != '0')) ++significant;
+        } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+            if (exponent) return std::nullopt;
+            exponent = true;
+            plain += 'E';
+            continue;
+        } else if (c != '+' && c != '-' && c != '.') {
+            return std::nullopt;  // a type mark or an integer form
+        }
+        plain += c;
+    }
+    if (significant > 18) return std::nullopt;
+    // A letter without digits is exponent 0, which the library would not read.
+    if (!plain.empty() && (plain.back() == 'E' || plain.back() == '+' || plain.back() == '-')) {
+        plain += '0';
+    }
+    return std::strtold(plain.c_str(), nullptr);
+}
+
+void check_against_library(std::string_view number, const ParsedNumber& parsed) {
+    const auto value = library_value(number);
+    if (!value) return;
+    const auto expected = static_cast<float>(*value);
+    if (parsed.error == error::overflow) {
+        check(std::isinf(expected), "Overflow only beyond the largest single");
+    } else if (parsed.error == 0) {
+        check(parsed.value == expected, "a decimal number reads as its nearest single");
+    }
+}
+
+// The plain form's value: the first seven significant digits of the exact value, the eighth
+// rounding half up, the rest not looked at. The C library prints the exact digits.
+void check_plain_digits(float value, const std::string& plain) {
+    std::array<char, 96> exact{};
+    std::snprintf(exact.data(), exact.size(), "%.60e", static_cast<double>(value));
+    const std::string_view printed(exact.data());
+    const bool negative = printed.front() == '-';
+    const std::string_view body = printed.substr(negative ? 1 : 0);
+    const auto e = body.find('e');
+    std::string digits = std::string(1, body[0]) + std::string(body.substr(2, 7));  // 8 digits
+    int exponent = std::atoi(std::string(body.substr(e + 1)).c_str());
+    const bool up = digits[7] >= '5';
+    digits.resize(7);
+    if (up) {
+        int at = 6;
+        while (at >= 0 && digits[at] == '9') digits[at--] = '0';
+        if (at < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.resize(7);
+            ++exponent;
+        } else {
+            ++digits[at];
+        }
+    }
+    const std::string rounded = std::string(negative ? "-" : "") + digits[0] + "." +
+                                digits.substr(1) + "e" + std::to_string(exponent);
+    check(std::strtold(plain.c_str(), nullptr) == std::strtold(rounded.c_str(), nullptr),
+          "the plain form holds the first seven digits, rounded at the eighth");
+}
+
 void check_value(std::string_view text, const ParsedNumber& number) {
     check(std::isfinite(number.value), "a value read is finite");
 
@@ -57,6 +131,7 @@ void check_value(std::string_view text, const ParsedNumber& number) {
     // 9.999999E+27): seven digits do not hold every single. From then on a value read from its
     // plain form writes the same form and reads back bit for bit.
     const std::string plain = format_plain(number.value);
+    check_plain_digits(number.value, plain);
     const ParsedNumber back = parse_number(plain);
     check(back.error == 0 && back.end == plain.size(), "the plain form reads whole");
     check(std::fabs(back.value - number.value) <= std::fabs(number.value) * 1e-6F,
@@ -102,6 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The number is decided by its own bytes: what follows it changes nothing.
     check(same(parse_number(text.substr(0, number.end)), number),
           "the bytes of the number alone read the same");
+    const std::size_t start = first_non_blank(text);
+    if (start < number.end && text[start] != '&') {
+        check_against_library(text.substr(start, number.end - start), number);
+    }
     if (number.error != 0) {
         check(number.error == error::overflow || number.error == error::type_mismatch,
               "the only failures are Overflow and Type mismatch");
