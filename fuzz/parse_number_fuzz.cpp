@@ -102,7 +102,8 @@ void check_plain_digits(float value, const std::string& plain) {
     const bool negative = printed.front() == '-';
     const std::string_view body = printed.substr(negative ? 1 : 0);
     const auto e = body.find('e');
-    std::string digits = std::string(1, body[0]) + std::string(body.substr(2, 7));  // 8 digits
+    std::string digits(1, body[0]);
+    digits += body.substr(2, 7);  // the first 8 digits
     int exponent = std::atoi(std::string(body.substr(e + 1)).c_str());
     const bool up = digits[7] >= '5';
     digits.resize(7);
@@ -117,8 +118,12 @@ void check_plain_digits(float value, const std::string& plain) {
             ++digits[at];
         }
     }
-    const std::string rounded = std::string(negative ? "-" : "") + digits[0] + "." +
-                                digits.substr(1) + "e" + std::to_string(exponent);
+    std::string rounded = negative ? "-" : "";
+    rounded += digits[0];
+    rounded += '.';
+    rounded += digits.substr(1);
+    rounded += 'e';
+    rounded += std::to_string(exponent);
     check(std::strtold(plain.c_str(), nullptr) == std::strtold(rounded.c_str(), nullptr),
           "the plain form holds the first seven digits, rounded at the eighth");
 }
@@ -157,7 +162,8 @@ void check_value(std::string_view text, const ParsedNumber& number) {
     // A minus before a decimal number gives the same magnitude, exactly.
     const char first = start < text.size() ? text[start] : '\0';
     if ((first >= '0' && first <= '9') || first == '.') {
-        const std::string minus = "-" + std::string(text.substr(start));
+        std::string minus = "-";
+        minus += text.substr(start);
         const ParsedNumber negated = parse_number(minus);
         check(negated.error == 0 && negated.end == number.end - start + 1 &&
                   negated.value == -number.value,
