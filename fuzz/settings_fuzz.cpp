@@ -97,6 +97,24 @@ bool same_record(const LoaderSettings& a, const LoaderSettings& b) {
     return a.file_name == b.file_name && same_numbers(numbers_of(a), numbers_of(b));
 }
 
+// The same file with every CR LF replaced by `line_end`, when every line of it ends with CR LF
+// and it holds no quoted text, inside which line ends are part of the text.
+std::optional<std::string> with_line_ends(std::string_view bytes, std::string_view line_end) {
+    if (bytes.find('"') != std::string_view::npos) return std::nullopt;
+    std::string changed;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\n') return std::nullopt;  // a line feed alone
+        if (bytes[at] != '\r') {
+            changed += bytes[at];
+            continue;
+        }
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n') return std::nullopt;
+        changed += line_end;
+        ++at;
+    }
+    return changed;
+}
+
 template <class Record>
 void check_loading(std::string_view bytes, Record (*read)(ItemReader&),
                    void (*write)(ItemWriter&, const Record&)) {
@@ -107,6 +125,15 @@ void check_loading(std::string_view bytes, Record (*read)(ItemReader&),
         check(pieces.error == whole.error, "the error does not depend on the file's pieces");
         check(!whole.record || same_record(*pieces.record, *whole.record),
               "the values do not depend on the file's pieces");
+    }
+    // Lines ending with LF or CR alone read as lines ending with CR LF do.
+    for (const std::string_view line_end : {"\n", "\r", "\n\r"}) {
+        const auto other = with_line_ends(bytes, line_end);
+        if (!other) break;
+        const auto loaded = load(*other, other->size() + 1, read);
+        check(loaded.error == whole.error &&
+                  (!whole.record || same_record(*loaded.record, *whole.record)),
+              "every kind of line end reads the same");
     }
     if (!whole.record) {
         check(whole.error == error::input_past_end || whole.error == error::overflow ||
