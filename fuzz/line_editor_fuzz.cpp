@@ -80,12 +80,14 @@ Entry start_entry(Screen& screen, std::size_t prompt_length) {
     return entry;
 }
 
-// A key from the input: byte 0 and the next byte give a key without a character code, any
-// other byte the key of that character.
+// A key from the input: byte 0 and the next byte give a key without a character code; byte FF,
+// a count of 0 to 3 and that many bytes give any key text, the shapes no key has included; any
+// other byte gives the key of that character.
 std::string take_key(FuzzInput& input) {
     const unsigned char first = take_byte(input);
-    if (first != 0) return std::string(1, static_cast<char>(first));
-    return scan_key(take_byte(input));
+    if (first == 0) return scan_key(take_byte(input));
+    if (first == 0xFF) return std::string(take_text(input, take_byte(input) % 4));
+    return std::string(1, static_cast<char>(first));
 }
 
 }  // namespace
