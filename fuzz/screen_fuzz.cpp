@@ -79,6 +79,14 @@ void check_item(const Screen& before, const Screen& after, std::string_view item
         column = 1;
     }
     check(after.row == row && after.column == column + length, "an item ends where it fits");
+    // Only the item's own row changes, after one scroll when its new line was on row 24 or 25.
+    const bool scrolled = !fits && before.row >= scroll_rows;
+    for (int other = 1; other <= screen_rows; ++other) {
+        if (other == row) continue;
+        const int from = scrolled && other < scroll_rows ? other + 1 : other;
+        check(row_of(after, other) == row_of(before, from),
+              "an item changes only its own row, after scrolling rows 1 to 24");
+    }
     for (int i = 0; i < length; ++i) {
         check(cell_at(after, row, column + i).character ==
                   static_cast<unsigned char>(item[static_cast<std::size_t>(i)]),
