@@ -1,11 +1,42 @@
 // tickset: keeps the display controller's parameters in TICKSET.INI and uploads them.
 
+#include "common/console/command_line.h"
 #include "common/console/console.h"
 #include "common/console/run_program.h"
 #include "common/console/terminal.h"
 #include "tickset/parameter_screen.h"
 
-int main() {
+namespace {
+
+constexpr tick::ProgramAbout about{
+    "tickset",
+    "Usage: tickset [--help | --version]\n"
+    "Sets up an LED running-line display: keeps its controller's eighteen parameters,\n"
+    "shows them on one screen of keys and uploads them over a serial port.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Settings: TICKSET.INI in the current folder: the port number (1 or 2), then\n"
+    "          parameters 1 to 18, one number per line. It is required and is\n"
+    "          rewritten when you leave with Esc.\n"
+    "Ports:    port 1 is the device in TICK_COM1, or else /dev/ttyS0;\n"
+    "          port 2 is the device in TICK_COM2, or else /dev/ttyS1.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      a normal end (Esc), or the end of redirected keys\n"
+    "  2      an unknown argument\n"
+    "  5-76   a run-time error: its number (53 File not found, 68 Device unavailable)\n"
+    "  130    Ctrl+C during a value entry\n"
+    "  128+n  ended by signal n\n"
+    "\n"
+    "See tickset(1).\n"};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Before the terminal is built: an answer leaves its modes, the files and the ports alone.
+    if (const auto status = tick::answer_arguments(argc, argv, about)) return *status;
     tick::Terminal terminal;
     tick::Console console(terminal);
     return tick::run_program(console, "TICKSET2", [&] { tick::run_parameter_tool(console); });

@@ -53,7 +53,9 @@ void RunBreakWatch::wait_until(const Deadline& deadline) {
         if (console_.device.input_redirected() || keys.input_ended) {
             console_.device.sleep_until(deadline);
             check_end_signal(console_);
-            return;
+            if (deadline.passed()) return;
+            flush(console_);  // woken early by a window resize
+            continue;
         }
         take(console_.device.read_input_until(deadline));
         if (broken_ || keys.input_ended) continue;

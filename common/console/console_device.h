@@ -38,7 +38,8 @@ class ConsoleDevice {
     }
 
     // Waits until `deadline` or an end signal, reading nothing: a pause while keys come from a
-    // file, which the pause must not eat.
+    // file, which the pause must not eat. A window resize ends the wait early, so that the
+    // caller can draw the screen again and wait on.
     virtual void sleep_until(const Deadline& deadline) {
         if (deadline.bounded() && pending_end_signal() == 0)
             std::this_thread::sleep_for(deadline.left());

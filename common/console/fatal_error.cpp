@@ -32,6 +32,11 @@ void wait_to_return(Console& console) {
     write_plain(console, "\r\n");
 }
 
+int status_after_report(const Console& console, int status) {
+    const int signal = console.device.pending_end_signal();
+    return signal != 0 ? 128 + signal : status;
+}
+
 int fatal_error(Console& console, const RunTimeError& failure, std::string_view program_name) {
     // The entry or output in progress is abandoned: its cursor is no longer shown.
     set_cursor_shape(console, CursorShape::hidden);
@@ -46,7 +51,7 @@ int fatal_error(Console& console, const RunTimeError& failure, std::string_view 
     close_open_resources();
     wait_to_return(console);
     finish_console(console);
-    return failure.number();
+    return status_after_report(console, failure.number());
 }
 
 }  // namespace tick

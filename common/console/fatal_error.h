@@ -17,4 +17,8 @@ int fatal_error(Console& console, const RunTimeError& failure, std::string_view 
 // "Hit any key to return to system" and its wait, when neither standard stream is redirected.
 void wait_to_return(Console& console);
 
+// The exit status of an end after a report: an end signal that came while the link drained or
+// the key wait ran ends the program as it does everywhere else, with 128 + the signal.
+int status_after_report(const Console& console, int status);
+
 }  // namespace tick

@@ -130,6 +130,7 @@ std::optional<char> next_input_byte(Console& console) {
         if (const auto c = waiting_byte(keys)) return c;
         if (keys.input_ended) return std::nullopt;
         check_end_signal(console);
+        flush(console);  // also after a window resize, which ends the wait without a byte
         take_input(console, console.device.read_input(-1));
         check_end_signal(console);
     }

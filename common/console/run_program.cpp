@@ -37,7 +37,7 @@ int run_program(Console& console, std::string_view program_name,
         close_open_resources();
         wait_to_return(console);
         finish_console(console);
-        return break_status;
+        return status_after_report(console, break_status);
     } catch (const std::bad_alloc&) {
         return fatal_error(console, RunTimeError(error::out_of_memory, {}), program_name);
     }

@@ -1,5 +1,6 @@
 #include "common/console/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -22,13 +23,23 @@ termios restore_modes{};
 
 constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGPIPE};
 
+// Whether `fd` takes one more byte now, without waiting.
+bool room_for_a_byte(int fd) {
+    pollfd out{fd, POLLOUT, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
+}
+
 void on_end_signal(int signal_number) {
     if (pending_end_signal() != 0) {
         // The second end signal: the program did not end on the first, so end now.
         if (restore_fd >= 0) {
             ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
+            // A byte at a time and only while there is room: a terminal that takes no output
+            // (the first signal may have found it so) must not hold this end either.
             constexpr char normal[] = "\x1b[0m\x1b[0 q\x1b[?25h";
-            [[maybe_unused]] const auto n = ::write(restore_fd, normal, sizeof normal - 1);
+            for (const char* at = normal; *at != '\0' && room_for_a_byte(restore_fd); ++at) {
+                [[maybe_unused]] const auto n = ::write(restore_fd, at, 1);
+            }
         }
         ::_exit(128 + signal_number);
     }
@@ -49,6 +60,18 @@ void install(int signal_number, void (*handler)(int), int flags, struct sigactio
 }
 
 }  // namespace
+
+// A closed standard stream would be the next descriptor opened (the wake pipe, a settings file,
+// the bitmap, the serial port): the screen would be written into it, or keys read from it.
+Terminal::StandardStreams::StandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: the streams below it are open by now.
+        const int null_fd = retry_interrupted(
+            [&] { return ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
+        if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+    }
+}
 
 Terminal::Terminal()
     : input_redirected_(::isatty(STDIN_FILENO) == 0),
@@ -91,9 +114,22 @@ Terminal::~Terminal() {
     }
 }
 
+// After an end signal the terminal gets the grace to take the rest of the output, a byte at a
+// time as it has room, so that a write never waits beyond it; then the rest is dropped. A
+// terminal whose reader is paused keeps no signalled program alive, as a stuck device does not.
+bool Terminal::output_room() {
+    if (!output_bound_.bounded()) output_bound_ = Deadline::after(end_grace);
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    const int ready =
+        retry_interrupted([&] { return ::poll(&out, 1, output_bound_.poll_timeout_ms()); });
+    return ready == 1 && (out.revents & POLLOUT) != 0;
+}
+
 void Terminal::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const bool ending = tick::pending_end_signal() != 0;
+        if (ending && !output_room()) return;
+        const auto n = ::write(STDOUT_FILENO, bytes.data(), ending ? 1 : bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             pollfd out{STDOUT_FILENO, POLLOUT, 0};
@@ -145,7 +181,10 @@ void Terminal::sleep_until(const Deadline& deadline) {
         const timespec left = deadline.poll_timeout();
         const int ready =
             ::ppoll(&wake, wake_fd >= 0 ? 1 : 0, deadline.bounded() ? &left : nullptr, nullptr);
-        if (ready > 0) take_wakes();  // a resize: the pause goes on
+        if (ready > 0) {
+            take_wakes();
+            return;  // a resize: the caller draws the screen again
+        }
     }
 }
 

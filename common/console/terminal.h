@@ -36,10 +36,18 @@ class Terminal : public ConsoleDevice {
     TerminalSize terminal_size() const override;
 
   private:
+    bool output_room();
+
+    // Opened first: a closed standard stream is given /dev/null before anything else is opened.
+    struct StandardStreams {
+        StandardStreams();
+    } standard_streams_;
     EndSignalWatch end_signal_watch_;  // before the handlers are installed, after they are gone
     bool input_redirected_;
     bool output_redirected_;
     bool input_ended_ = false;
+    // Once an end signal is pending: when the output that the terminal does not take is dropped.
+    Deadline output_bound_;
     int mode_fd_ = -1;  // the terminal whose modes were changed, or -1
     termios saved_modes_{};
     struct sigaction saved_actions_[6]{};

@@ -27,10 +27,6 @@ Deadline::Clock::duration line_time(std::size_t bytes) {
     return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
 }
 
-// A device that takes no more bytes (a stuck adapter) keeps no signalled program alive: once an
-// end signal is pending, what is left is given its line time and this much more.
-constexpr auto end_grace = std::chrono::seconds(2);
-
 // The longest a drain sleeps between two looks at a queue that does not move.
 constexpr auto longest_look = std::chrono::seconds(1);
 

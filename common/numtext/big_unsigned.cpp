@@ -105,6 +105,20 @@ std::uint32_t divide_small(BigUnsigned& a, std::uint32_t divisor) {
     return static_cast<std::uint32_t>(remainder);
 }
 
+std::uint64_t divide(BigUnsigned& numerator, const BigUnsigned& denominator, int quotient_bits) {
+    assert(quotient_bits >= 1 && quotient_bits <= 64);
+    std::uint64_t quotient = 0;
+    for (int bit = quotient_bits - 1; bit >= 0; --bit) {
+        BigUnsigned part = denominator;
+        shift_left(part, bit);
+        if (compare(numerator, part) >= 0) {
+            subtract(numerator, part);
+            quotient |= std::uint64_t{1} << bit;
+        }
+    }
+    return quotient;
+}
+
 std::string decimal_digits(BigUnsigned a) {
     if (is_zero(a)) return "0";
     std::string reversed;

@@ -26,6 +26,10 @@ void shift_left(BigUnsigned& a, int bits);
 void subtract(BigUnsigned& a, const BigUnsigned& b);                // needs a >= b
 std::uint32_t divide_small(BigUnsigned& a, std::uint32_t divisor);  // returns the remainder
 
+// The quotient numerator / denominator, which must be below 2^quotient_bits (at most 64);
+// the numerator is left holding the remainder.
+std::uint64_t divide(BigUnsigned& numerator, const BigUnsigned& denominator, int quotient_bits);
+
 // All decimal digits, most significant first; "0" for zero.
 std::string decimal_digits(BigUnsigned a);
 

@@ -2,6 +2,7 @@
 // The significant digits of a single as both number forms show them: at most seven, rounded on
 // the eighth digit of the exact decimal value alone.
 
+#include <optional>
 #include <string>
 
 namespace tick {
@@ -16,5 +17,12 @@ struct DigitString {
 
 // Only for finite values.
 DigitString digit_string(float value);
+
+// The two ways that digit_string chooses between, apart so that the tests can hold one against
+// the other. The fast one finds the first eight digits by one product with a truncated power of
+// ten and answers only where the error bound leaves them certain; the exact one writes out the
+// whole exact decimal value with the big integer and always answers.
+std::optional<DigitString> digit_string_fast(float value);
+DigitString digit_string_exact(float value);
 
 }  // namespace tick

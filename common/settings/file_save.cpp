@@ -26,13 +26,14 @@ std::string resolve_target(std::string_view name, bool& exists) {
     std::string path(name);
     for (int hop = 0; hop <= most_links; ++hop) {
         struct stat status {};
-        if (::lstat(path.c_str(), &status) == 0) {
+        if (retry_interrupted([&] { return ::lstat(path.c_str(), &status); }) == 0) {
             if (!S_ISLNK(status.st_mode)) {
                 exists = true;
                 return path;
             }
             std::array<char, 4096> link{};
-            const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+            const ssize_t length = retry_interrupted(
+                [&] { return ::readlink(path.c_str(), link.data(), link.size()); });
             if (length < 0) raise_file_error(errno, FileUse::writing, path);
             if (static_cast<std::size_t>(length) == link.size()) {
                 raise_error(error::bad_file_name);
@@ -89,7 +90,9 @@ FileSave::FileSave(std::string_view name) {
         if (descriptor < 0) raise_file_error(errno, FileUse::writing, target_);
         old_file_ = File(descriptor, target_);
         struct stat status {};
-        if (::fstat(descriptor, &status) != 0) raise_file_error(errno, FileUse::writing);
+        if (retry_interrupted([&] { return ::fstat(descriptor, &status); }) != 0) {
+            raise_file_error(errno, FileUse::writing);
+        }
         if (!S_ISREG(status.st_mode)) raise_error(error::too_many_files);
         // A file without a single write bit was marked read-only: the superuser, whom the
         // system lets write it all the same, leaves it alone too.
@@ -124,15 +127,22 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
         file_ = File(descriptor, std::move(path));
         if (replacing) {
             struct stat status {};
-            if (::fstat(old_file.descriptor(), &status) != 0) {
+            if (retry_interrupted([&] { return ::fstat(old_file.descriptor(), &status); }) != 0) {
                 raise_file_error(errno, FileUse::writing);
             }
-            // The owner is kept where the system allows it; the permission bits always.
-            if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
-                [[maybe_unused]] const int ignored =
-                    ::fchown(file_.descriptor(), status.st_uid, status.st_gid);
+            // The owner is kept where the system allows it, else the group alone where the user
+            // is one of it, so that the others of the group keep their access; the permission
+            // bits always.
+            const auto hand_on = [&](uid_t owner, gid_t group) {
+                return retry_interrupted(
+                    [&] { return ::fchown(file_.descriptor(), owner, group); });
+            };
+            if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
+                hand_on(status.st_uid, status.st_gid) != 0 && status.st_gid != ::getegid()) {
+                [[maybe_unused]] const int ignored = hand_on(static_cast<uid_t>(-1), status.st_gid);
             }
-            if (::fchmod(file_.descriptor(), status.st_mode & 07777) != 0) {
+            if (retry_interrupted(
+                    [&] { return ::fchmod(file_.descriptor(), status.st_mode & 07777); }) != 0) {
                 raise_file_error(errno, FileUse::writing);
             }
         }
@@ -144,7 +154,9 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
 void FileSave::empty_old_file() {
     // Cut only when the first bytes go out, so that the old content lasts as long as it can.
     if (emptied_) return;
-    if (::ftruncate(old_file_.descriptor(), 0) != 0) raise_file_error(errno, FileUse::writing);
+    if (retry_interrupted([&] { return ::ftruncate(old_file_.descriptor(), 0); }) != 0) {
+        raise_file_error(errno, FileUse::writing);
+    }
     emptied_ = true;
 }
 
@@ -166,9 +178,9 @@ void FileSave::finish() {
     }
     sync_file(file_);
     file_.close(FileUse::writing);
-    if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) {
-        raise_file_error(errno, FileUse::writing, target_);
-    }
+    const int renamed =
+        retry_interrupted([&] { return ::rename(temporary_.path.c_str(), target_.c_str()); });
+    if (renamed != 0) raise_file_error(errno, FileUse::writing, target_);
     temporary_.release();
     old_file_.close(FileUse::writing);
     // The rename is on the disk only once the folder is. A folder that cannot be opened for

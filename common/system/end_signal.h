@@ -4,7 +4,14 @@
 // line, for its queue to drain) polls the wake descriptor beside its own and looks at the note
 // between its steps, so an end signal is never lost between a look and a wait.
 
+#include <chrono>
+
 namespace tick {
+
+// A device that takes no more bytes (a stuck adapter, a terminal whose reader is paused) keeps
+// no signalled program alive: once an end signal is pending, what is left is given this much
+// time beyond what its sending takes, then given up.
+inline constexpr auto end_grace = std::chrono::seconds(2);
 
 // The wake pipe and the note of one run, cleared at both ends: held by whoever installs the
 // handlers, for as long as they are installed. Without one the note still works; only the wake

@@ -55,6 +55,9 @@ TEST(FormatNumber, FormBoundariesAndRounding) {
         {1e-10F, " 1E-10 ", "1E-10"},
         {1e20F, " 1E+20 ", "1E+20"},
         {-3.0e9F, "-3E+09 ", "-3E+09"},
+        // Whole numbers that are exact multiples of a power of ten above the seventh digit.
+        {1.5e9F, " 1.5E+09 ", "1.5E+09"},
+        {1e10F, " 1E+10 ", "1E+10"},
         {std::bit_cast<float>(std::uint32_t{1}), " 1.401298E-45 ", "1.401298E-45"},
         {FLT_MIN, " 1.175494E-38 ", "1.175494E-38"},
         // 8 digits whose eighth is an exact 5: halves go up in magnitude, not to even.

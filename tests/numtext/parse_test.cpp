@@ -177,6 +177,26 @@ TEST(ParseNumber, RoundsOnceNotTwice) {
     for (const auto& c : cases) expect_reads(c);
 }
 
+// Exact ties between two singles go to the even one, whether the power of ten is exact
+// (whole numbers) or not (tenths); just beside a tie, the nearer one wins. Around 10^27 the
+// powers of ten stop being exact in 64 bits, and below 2^-126 the subnormals begin.
+TEST(ParseNumber, TiesAndRangeSeams) {
+    const ReadCase cases[] = {
+        {"16777217", 16777216.0F, 8},
+        {"16777219", 16777220.0F, 8},
+        {"8388608.5", 8388608.0F, 9},
+        {"8388609.5", 8388610.0F, 9},
+        {"8388608.50000001", 8388609.0F, 16},
+        {"-8388609.49999999", -8388609.0F, 17},
+        {"1E27", 1E27F, 4},
+        {"1E28", 1E28F, 4},
+        {"3355445E1", 33554448.0F, 9},  // a tie at a power above one
+        {"1.17549435E-38", FLT_MIN, 14},
+        {"1.1754942E-38", 1.1754942E-38F, 13},
+    };
+    for (const auto& c : cases) expect_reads(c);
+}
+
 // Only 18 significant digits take part; the others still set the magnitude.
 TEST(ParseNumber, EighteenSignificantDigits) {
     const ReadCase cases[] = {

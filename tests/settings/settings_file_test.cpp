@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +168,34 @@ TEST_F(SettingsFile, PermissionBitsAndOwnerAreKept) {
     save_logo("NEW.INI");
     ::umask(previous);
     EXPECT_EQ(mode_of("NEW.INI"), 0640U);
+}
+
+// A user who may write a file of their group but not give the new file its owner still keeps
+// its group, so that the others of the group keep their access.
+TEST_F(SettingsFile, GroupIsKeptWhereTheOwnerCannotBe) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a user of a group";
+    constexpr gid_t shared = 4242;
+    constexpr uid_t nobody = 65534;
+    put("TICKSET.INI", "1\r\n");
+    ASSERT_EQ(::chown("TICKSET.INI", 0, shared), 0);
+    ASSERT_EQ(::chmod("TICKSET.INI", 0660), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    const ChildEnd end = run_in_child([](std::string&) {
+        // The user nobody, a member of the shared group.
+        const gid_t groups[] = {shared};
+        if (::setgroups(1, groups) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            return 254;
+        }
+        return error_of([] { save_logo("TICKSET.INI"); });
+    });
+    if (end.status == 254) GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(get("TICKSET.INI"), logo_file);
+    struct stat status {};
+    ASSERT_EQ(::stat("TICKSET.INI", &status), 0);
+    EXPECT_EQ(status.st_uid, nobody);
+    EXPECT_EQ(status.st_gid, shared);
+    EXPECT_EQ(status.st_mode & 07777, 0660U);
 }
 
 TEST_F(SettingsFile, WriterDroppedWithoutCloseLeavesTheOldFile) {

@@ -1,6 +1,7 @@
 """Runs a built program in a temporary folder with redirected keys and ptys for its ports."""
 
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -17,6 +18,14 @@ def program_path(name):
     if not path:
         raise RuntimeError(f"{name.upper()} is not set: run through ctest")
     return path
+
+
+def sanitizer_options():
+    """The sanitizer options that CTest gives the test, for a program that gets an environment
+    of its own: without them a finding would go to the program's output instead of a report
+    file that fails the run."""
+    return {name: value for name, value in os.environ.items()
+            if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS")}
 
 
 class FakePort:
@@ -58,13 +67,24 @@ class FakePort:
         with self._lock:
             return bytes(self._received)
 
+    def received_now(self):
+        """What reached the wire so far, while more may be coming."""
+        with self._lock:
+            return bytes(self._received)
+
     def settings(self):
         return termios.tcgetattr(self._slave)
 
-    def close(self):
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
         self._stop = True
         self._thread.join()
-        os.close(self.master)
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
+    def close(self):
+        self.unplug()
         os.close(self._slave)
 
 
@@ -123,8 +143,14 @@ class StuckPort:
             time.sleep(0.02)
         return True
 
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
     def close(self):
-        os.close(self.master)
+        self.unplug()
         os.close(self._slave)
 
 
@@ -152,10 +178,11 @@ class ProgramRun:
         return sorted(os.listdir(self.folder))
 
     def environment(self, env=None):
-        """The program's whole environment: its ports and the path; `env` adds to or replaces
-        them."""
+        """The program's whole environment: its ports, the path and the sanitizer options of a
+        sanitized build; `env` adds to or replaces them."""
         return {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            **sanitizer_options(),
             "TICK_COM1": self.com1.path,
             "TICK_COM2": self.com2.path,
             **(env or {}),
@@ -199,6 +226,18 @@ def graphics_frame(address, bitmap_byte):
     return bytes([0, address // 256, address % 256, bitmap_byte ^ 0xFF])
 
 
+def numbered_bitmap(rows):
+    """A bitmap of `rows` rows after its 62-byte header, whose bytes tell the rows apart."""
+    return bytes(62) + bytes((7 * n + 3) % 256 for n in range(4 * rows))
+
+
+def bitmap_frames(data, first_address, count):
+    """The first `count` frames that a run of the bitmap `data` sends, from `first_address`:
+    the first byte of each 4-byte row, from the end of the file back."""
+    return b"".join(graphics_frame(first_address + n, data[len(data) - 4 * n - 4])
+                    for n in range(count))
+
+
 def output_lines(done):
     """Redirected standard output as text lines: code page 866, each line ended by CR LF."""
     return done.stdout.decode("cp866").split("\r\n")
@@ -210,3 +249,17 @@ def progress_rows(done):
 
 
 PROGRESS = "Загружается байт:"
+
+
+def fault_environment(rules):
+    """The environment that loads the fault shim into a program with `rules` armed: "call:n:action"
+    joined by commas, as tests/faults/fault_shim.h describes (CTest names the shim)."""
+    shim = os.environ.get("TICK_FAULT_SHIM")
+    if not shim:
+        raise RuntimeError("TICK_FAULT_SHIM is not set: run through ctest")
+    return {"LD_PRELOAD": shim, "TICK_FAULT": rules}
+
+
+def leftover_pattern(name):
+    """The hidden name of a save's temporary file beside the settings file `name`."""
+    return re.compile(r"\." + re.escape(name) + r"\.[0-9a-f]{16}\.tmp")

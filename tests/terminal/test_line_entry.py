@@ -5,6 +5,7 @@ import re
 import time
 import unittest
 
+from cases import slow
 from tmux_harness import Pane, needs_tmux, program_path
 
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -145,6 +146,7 @@ class KeysFromTerminal(unittest.TestCase):
         self.assertEqual(got, dict(KEYS))
 
 
+@slow
 @needs_tmux
 class IdleProcessorTime(unittest.TestCase):
     def measure(self, mode, ready):

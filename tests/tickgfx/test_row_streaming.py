@@ -7,6 +7,7 @@ import time
 import unittest
 
 from bmp_file import bmp_file
+from cases import slow
 from program_harness import (PROGRESS, ProgramRun, graphics_frame, loader_settings,
                              output_lines, progress_rows)
 
@@ -131,6 +132,7 @@ class RowStreaming(unittest.TestCase):
         self.assertEqual(len(com1), 400)
         self.assertGreaterEqual(elapsed, 100 * 0.005)
 
+    @slow
     def test_a_pause_too_long_to_count_still_ends(self):
         # Beyond 2^24 passes a single-precision counter stops growing: the pause is cut there.
         start = time.monotonic()
@@ -153,7 +155,7 @@ class RowStreaming(unittest.TestCase):
         self.run_.write("TICKGFX.INI", settings)
         self.run_.write("PIC.bmp", data)
         program = subprocess.Popen([self.run_.program], cwd=self.run_.folder,
-                                   env={"TICK_COM1": self.run_.com1.path},
+                                   env=self.run_.environment(),
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    start_new_session=True)
         program.stdin.write(ENTER)

@@ -2,6 +2,7 @@
 
 import array
 import fcntl
+import os
 import subprocess
 import termios
 import threading
@@ -14,6 +15,15 @@ ESC = b"\x1b"
 KB = 1024
 
 
+def without_quarantine():
+    """The sanitized build keeps freed memory aside to catch a later use of it, which would
+    count in the peak size; a run that measures it keeps none."""
+    options = os.environ.get("ASAN_OPTIONS")
+    if options is None:
+        return {}
+    return {"ASAN_OPTIONS": options + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}
+
+
 class RedirectedKeys(unittest.TestCase):
     def setUp(self):
         self.run_ = ProgramRun("tickset")
@@ -22,9 +32,9 @@ class RedirectedKeys(unittest.TestCase):
     def tearDown(self):
         self.run_.close()
 
-    def start(self, stdin):
+    def start(self, stdin, env=None):
         return subprocess.Popen([self.run_.program], cwd=self.run_.folder,
-                                env=self.run_.environment(), stdin=stdin,
+                                env=self.run_.environment(env), stdin=stdin,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
 
@@ -48,7 +58,7 @@ class RedirectedKeys(unittest.TestCase):
         """Types `amount` bytes of 'A' into tickset through a pipe, as a program that types
         for ever would, and gives tickset's peak resident size in KB once it has taken them
         all and waits for more; then ends the input."""
-        program = self.start(subprocess.PIPE)
+        program = self.start(subprocess.PIPE, without_quarantine())
         killer = threading.Timer(limit, program.kill)
         killer.start()
         try:

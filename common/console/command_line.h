@@ -1,0 +1,51 @@
+#pragma once
+// The command line of both programs. They take no arguments but the two that every command
+// answers, --help and --version, which are answered before the terminal or any file is
+// touched; anything else is a usage error.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+// What the arguments ask for.
+enum class CommandAction { run, help, version, unknown };
+
+struct CommandLine {
+    CommandAction action = CommandAction::run;
+    std::string_view unknown;  // the first argument not understood, for CommandAction::unknown
+};
+
+// Reads the arguments after the program's name. None runs the program; --help (or -h) and
+// --version (or -V) ask for an answer, the first of them deciding when several are given; any
+// other argument, wherever it stands, makes the whole line a usage error.
+CommandLine read_command_line(std::span<const std::string_view> arguments);
+
+// What a program says of itself.
+struct ProgramAbout {
+    std::string_view name;   // as typed: "tickset"
+    std::string_view usage;  // the whole --help text, ending with a line end
+};
+
+// The exit status of a usage error, apart from the run-time errors' numbers (5 to 76).
+inline constexpr int usage_error_status = 2;
+
+// The version of both programs, as the build gives it ("1.0.0").
+std::string_view program_version();
+
+// The answer to a command line that does not run the program.
+struct CommandAnswer {
+    std::string output;  // for standard output
+    std::string error;   // for standard error
+    int status = 0;
+};
+
+CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& program);
+
+// The step at the top of main: writes the answer that the arguments ask for and gives its
+// exit status, or gives nothing when the program is to run.
+std::optional<int> answer_arguments(int argc, const char* const* argv, const ProgramAbout& program);
+
+}  // namespace tick

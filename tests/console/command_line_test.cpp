@@ -1,0 +1,76 @@
+#include "common/console/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tick {
+namespace {
+
+struct LineCase {
+    std::vector<std::string_view> arguments;
+    CommandAction action;
+    std::string_view unknown;
+};
+
+TEST(CommandLine, EachLineAsksForOneAction) {
+    using enum CommandAction;
+    const LineCase cases[] = {
+        {{}, run, ""},
+        {{"--help"}, help, ""},
+        {{"-h"}, help, ""},
+        {{"--version"}, version, ""},
+        {{"-V"}, version, ""},
+        // The first of the known ones decides.
+        {{"--help", "--version"}, help, ""},
+        {{"-V", "-h", "-V"}, version, ""},
+        // Nothing else is taken: no prefixes, values, other cases, bundles or operands.
+        {{"foo"}, unknown, "foo"},
+        {{"--hel"}, unknown, "--hel"},
+        {{"--help=all"}, unknown, "--help=all"},
+        {{"-H"}, unknown, "-H"},
+        {{"-v"}, unknown, "-v"},
+        {{"-hV"}, unknown, "-hV"},
+        {{"help"}, unknown, "help"},
+        {{""}, unknown, ""},
+        {{"--"}, unknown, "--"},
+        {{"-"}, unknown, "-"},
+        // An unknown argument spoils the line wherever it stands; the first one is named.
+        {{"--help", "foo"}, unknown, "foo"},
+        {{"foo", "--version"}, unknown, "foo"},
+        {{"foo", "bar"}, unknown, "foo"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto argument : c.arguments) shown += " '" + std::string(argument) + "'";
+        SCOPED_TRACE(shown);
+        const auto line = read_command_line(c.arguments);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.unknown, c.unknown);
+    }
+}
+
+TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
+    const ProgramAbout program{"tickset", "Usage: tickset [--help | --version]\n...\n"};
+
+    const auto help = answer_command_line({CommandAction::help, {}}, program);
+    EXPECT_EQ(help.output, program.usage);
+    EXPECT_EQ(help.error, "");
+    EXPECT_EQ(help.status, 0);
+
+    const auto version = answer_command_line({CommandAction::version, {}}, program);
+    EXPECT_EQ(version.output, "tickset " + std::string(program_version()) + "\n");
+    EXPECT_TRUE(std::regex_match(std::string(program_version()), std::regex(R"(\d+\.\d+\.\d+)")));
+    EXPECT_EQ(version.error, "");
+    EXPECT_EQ(version.status, 0);
+
+    const auto unknown = answer_command_line({CommandAction::unknown, "-x"}, program);
+    EXPECT_EQ(unknown.output, "");
+    EXPECT_EQ(unknown.error, "tickset: unknown argument '-x'\nTry 'tickset --help'.\n");
+    EXPECT_EQ(unknown.status, 2);
+}
+
+}  // namespace
+}  // namespace tick

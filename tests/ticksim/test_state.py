@@ -1,0 +1,235 @@
+"""ticksim run for real: what a byte stream on its link leaves in its state, files and reports."""
+
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+from ticksim_harness import Simulator, ticksim_path
+
+GRAPHICS = 0
+STORE = bytes([19, 0, 0])
+
+
+def parameter(number, value):
+    return bytes([number, value // 256, value % 256])
+
+
+def graphics(address, data):
+    return bytes([GRAPHICS, address // 256, address % 256, data])
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="ticksim-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def start(self, **options):
+        sim = Simulator(self.folder, **options)
+        self.addCleanup(sim.close)
+        return sim
+
+
+class Frames(Folder):
+    def test_a_stream_sets_stores_writes_and_counts(self):
+        sim = self.start()
+        stream = (parameter(1, 258) + parameter(18, 65535) + parameter(13, 7) + STORE
+                  + graphics(16, 0xF0) + bytes([20, 255]) + bytes([19, 0, 1])
+                  + graphics(65535, 0x81) + parameter(13, 9) + graphics(16, 0x0F))
+        sim.send(stream)
+        state = sim.finish()
+
+        self.assertEqual(sim.returncode, 0, sim.log())
+        self.assertEqual(set(state), {"bytes", "idle", "parameters", "received", "stored",
+                                      "frames", "odd", "graphics"})
+        self.assertEqual(state["bytes"], len(stream))
+        self.assertTrue(state["idle"])
+        expected = [0] * 18
+        expected[0], expected[17], expected[12] = 258, 65535, 9
+        self.assertEqual(state["parameters"], expected)
+        self.assertEqual(state["received"], [k in (1, 13, 18) for k in range(1, 19)])
+        stored = list(expected)
+        stored[12] = 7
+        self.assertEqual(state["stored"]["parameters"], stored)
+        self.assertTrue(state["stored"]["this_run"])
+        self.assertRegex(state["stored"]["at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual(state["frames"], {"parameter": 4, "store": 1, "graphics": 3})
+        self.assertEqual(state["odd"], {"unknown_command_bytes": 2, "bad_store_frames": 1,
+                                        "incomplete_frame": []})
+        self.assertEqual(state["graphics"]["written"], [[16, 0xF0], [65535, 0x81], [16, 0x0F]])
+        self.assertEqual(state["graphics"]["memory"], os.path.realpath(self.path("com1.graphics")))
+
+        memory = sim.memory()
+        self.assertEqual(len(memory), 65536)
+        self.assertEqual((memory[16], memory[65535]), (0x0F, 0x81))
+        self.assertEqual(memory.count(0), 65534)
+        with open(self.path("com1.store"), encoding="ascii") as f:
+            self.assertEqual(f.read(), f"stored {state['stored']['at']}\n"
+                                       + " ".join(map(str, stored)) + "\n")
+        self.assertFalse(os.path.lexists(sim.link))
+
+        summary = sim.output()
+        self.assertIn("№1   место временной задержки     258  set in this run", summary)
+        self.assertIn("№18  Множитель развертки        65535  set in this run", summary)
+        self.assertIn("Odd: unknown command bytes 2, bad store frames 1, incomplete frame none",
+                      summary)
+        self.assertIn("     16  ····●●●●\n  ...\n  65535  ●······●\n", summary)
+        log = sim.log()
+        self.assertIn("No1 = 258", log)
+        self.assertIn("odd: unknown command byte 255 skipped", log)
+        self.assertIn("odd: bad store frame 19 0 1, nothing stored", log)
+        self.assertTrue(any(line.startswith("idle") for line in log.splitlines()), log)
+
+    def test_a_frame_cut_by_a_close_completes_after_the_next_open(self):
+        sim = self.start()
+        for piece in (bytes([0, 1]), bytes([44]), bytes([0xAA, 5]), bytes([1, 2, 7])):
+            sim.send(piece)
+        state = sim.finish()
+        self.assertEqual(state["graphics"]["written"], [[300, 0xAA]])
+        self.assertEqual(state["parameters"][4], 258)
+        self.assertEqual(state["odd"]["incomplete_frame"], [7])
+        self.assertIn("incomplete frame 7\n", sim.output())
+        self.assertIn("odd: an incomplete frame at the end: 7", sim.log())
+
+    def test_a_restart_keeps_the_store_and_the_graphics_memory(self):
+        first = self.start()
+        first.send(parameter(2, 500) + STORE + parameter(2, 600) + graphics(7, 0x3C))
+        before = first.finish()
+
+        second = self.start()
+        second.send(graphics(8, 0x01))
+        state = second.finish()
+        self.assertEqual(second.returncode, 0)
+        stored = [0] * 18
+        stored[1] = 500
+        # The controller loads its store at power-up; the unstored 600 is gone.
+        self.assertEqual(state["parameters"], stored)
+        self.assertEqual(state["received"], [False] * 18)
+        self.assertEqual(state["stored"], {"parameters": stored, "at": before["stored"]["at"],
+                                           "this_run": False})
+        self.assertEqual(state["graphics"]["written"], [[8, 0x01]])
+        memory = second.memory()
+        self.assertEqual((memory[7], memory[8]), (0x3C, 0x01))
+        self.assertIn(f"Stored: before this run, at {before['stored']['at']}", second.output())
+
+    def test_a_state_folder_of_its_own(self):
+        state_folder = self.path("state")
+        os.mkdir(state_folder)
+        sim = self.start(args=["--state", state_folder, "--quiet"])
+        sim.send(STORE + graphics(1, 2))
+        sim.finish()
+        self.assertEqual(sorted(os.listdir(state_folder)), ["com1.graphics", "com1.store"])
+        self.assertEqual(sim.memory()[1], 2)
+        self.assertEqual(sim.log(), "")
+
+    def test_sigusr1_prints_a_summary_and_the_run_goes_on(self):
+        sim = self.start()
+        sim.send(parameter(11, 42))
+        sim.wait_for_bytes(3)
+        summary = sim.summary()
+        self.assertIn("№11  Начало бег. строки            42  set in this run", summary)
+        self.assertEqual(sim.state()["parameters"][10], 42)
+        self.assertIsNone(sim.process.poll())
+        sim.send(parameter(12, 43))
+        state = sim.finish()
+        self.assertEqual(state["parameters"][10:12], [42, 43])
+        self.assertEqual(sim.output().count("ticksim summary"), 2)
+
+    def test_png_of_the_rows_decodes(self):
+        sim = self.start(args=["--png", self.path("rows.png")])
+        sim.send(graphics(3, 0x80) + graphics(4, 0x01) + graphics(9, 0xFF))
+        sim.finish()
+        with open(self.path("rows.png"), "rb") as f:
+            png = f.read()
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        chunks, at = {}, 8
+        while at < len(png):
+            length, kind = struct.unpack(">I4s", png[at:at + 8])
+            data = png[at + 8:at + 8 + length]
+            crc, = struct.unpack(">I", png[at + 8 + length:at + 12 + length])
+            self.assertEqual(crc, zlib.crc32(kind + data), kind)
+            chunks[kind] = data
+            at += 12 + length
+        self.assertEqual(list(chunks), [b"IHDR", b"PLTE", b"IDAT", b"IEND"])
+        width, height, depth, colour = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
+        pitch = 5  # an LED of 4 pixels and a line between LEDs
+        self.assertEqual((width, height, depth, colour), (8 * pitch + 1, 4 * pitch + 1, 8, 3))
+        pixels = zlib.decompress(chunks[b"IDAT"])
+        self.assertEqual(len(pixels), height * (width + 1))
+        rows = [pixels[y * (width + 1):(y + 1) * (width + 1)] for y in range(height)]
+        self.assertTrue(all(row[0] == 0 for row in rows))
+        palette = [chunks[b"PLTE"][i:i + 3] for i in range(0, len(chunks[b"PLTE"]), 3)]
+
+        def led(band, number):
+            return palette[rows[1 + band * pitch][1 + 1 + number * pitch]]
+
+        lit, dark = led(0, 0), led(0, 1)
+        self.assertGreater(lit[0], 200)  # amber: bright red, some green
+        self.assertLess(max(dark), 100)
+        self.assertEqual([led(0, n) == lit for n in range(8)], [n == 0 for n in range(8)])
+        self.assertEqual([led(1, n) == lit for n in range(8)], [n == 7 for n in range(8)])
+        self.assertEqual(set(rows[1 + 2 * pitch][1:]), {0})  # the gap between 4 and 9
+        self.assertEqual([led(3, n) == lit for n in range(8)], [True] * 8)
+
+
+class StartAndRefusal(Folder):
+    def run_ticksim(self, *args):
+        return subprocess.run([ticksim_path(), *args], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=30)
+
+    def test_a_link_taken_by_another_file_is_refused(self):
+        link = self.path("com1")
+        with open(link, "wb") as f:
+            f.write(b"keep me")
+        done = self.run_ticksim("--fast", link)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"not a symbolic link", done.stderr)
+        with open(link, "rb") as f:
+            self.assertEqual(f.read(), b"keep me")
+        self.assertEqual(sorted(os.listdir(self.folder)), ["com1"])
+
+    def test_a_symbolic_link_there_is_replaced(self):
+        os.symlink("/nowhere", self.path("com1"))
+        sim = self.start()
+        self.assertTrue(os.readlink(sim.link).startswith("/dev/pts/"))
+        sim.finish()
+        self.assertFalse(os.path.lexists(sim.link))
+
+    def test_cannot_start_or_usage(self):
+        cases = [
+            (["--state", self.path("missing"), self.path("com1")], 1, b"cannot keep the state"),
+            ([self.path("missing/com1")], 1, b"cannot keep the state"),
+            ([], 2, b"LINK is missing"),
+            (["--slow", self.path("com1")], 2, b"unknown option --slow"),
+            (["--json"], 2, b"--json needs a value"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                done = self.run_ticksim(*args)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(message, done.stderr)
+        with open(self.path("com1.graphics"), "wb") as f:
+            f.write(b"short")
+        done = self.run_ticksim(self.path("com1"))
+        self.assertEqual(done.returncode, 1)
+        self.assertFalse(os.path.lexists(self.path("com1")))
+
+    def test_help_and_version(self):
+        done = self.run_ticksim("--version")
+        self.assertEqual(done.returncode, 0)
+        self.assertRegex(done.stdout, rb"^ticksim \d+\.\d+\.\d+\n$")
+        done = self.run_ticksim("--help")
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"usage: ticksim", done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
