@@ -1,5 +1,6 @@
 // parse_number over any bytes: it stops inside the text, fails only with Overflow or Type
-// mismatch, and a value it gives is finite and survives being written and read again.
+// mismatch, and a value it gives is finite and survives being written and read again. The same
+// bytes also test the number text's fast ways against its exact ones.
 
 #include <array>
 #include <bit>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 #include "common/errors/run_time_error.h"
+#include "common/numtext/digit_string.h"
+#include "common/numtext/nearest_single.h"
 #include "common/numtext/number_text.h"
 #include "fuzz/fuzz_support.h"
 
@@ -171,12 +174,41 @@ void check_value(std::string_view text, const ParsedNumber& number) {
     }
 }
 
+// The input's first bytes also stand for any single and for any decimal digits * 10^power:
+// the fast ways of showing and reading agree with the exact ones wherever they answer, and the
+// plain form of any single holds its first seven digits.
+void check_fast_ways(FuzzInput input) {
+    if (input.bytes.size() < 13) return;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= std::uint32_t{take_byte(input)} << (8 * i);
+    const auto value = std::bit_cast<float>(bits);
+    if (std::isfinite(value)) {
+        const auto fast = digit_string_fast(value);
+        const DigitString exact = digit_string_exact(value);
+        check(!fast || (fast->digits == exact.digits && fast->power == exact.power &&
+                        fast->negative == exact.negative),
+              "the fast digits of a single are its exact digits");
+        check_plain_digits(value, format_plain(value));
+    }
+    std::uint64_t digits = 0;
+    for (int i = 0; i < 8; ++i) digits |= std::uint64_t{take_byte(input)} << (8 * i);
+    const unsigned char last = take_byte(input);
+    const int power = last % 105 - 66;  // -66 to 38, where reading does arithmetic
+    const bool negative = last >= 128;
+    const auto fast = nearest_single_fast(digits, power, negative);
+    const NearestSingle exact = nearest_single_exact(digits, power, negative);
+    check(!fast || (!exact.overflow && std::bit_cast<std::uint32_t>(*fast) ==
+                                           std::bit_cast<std::uint32_t>(exact.value)),
+          "the fast reading of digits and a power is the exact one");
+}
+
 }  // namespace
 }  // namespace tick::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tick;
     using namespace tick::fuzz;
+    check_fast_ways(input_of(data, size));
     const std::string_view text = input_of(data, size).bytes;
     const ParsedNumber number = parse_number(text);
     check(number.end <= text.size(), "the number ends inside the text");
