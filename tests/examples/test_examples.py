@@ -8,7 +8,7 @@ import sys
 import tempfile
 import unittest
 
-from bmp_file import HEADER_SIZE
+from bmp_file import HEADER_SIZE, loader_rows
 from program_harness import ProgramRun, graphics_frame, program_path
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -64,8 +64,7 @@ class ExampleSettings(unittest.TestCase):
     def test_the_loader_finds_the_example_bitmap_and_sends_its_rows(self):
         done = self.run_.run(b"\r", command=[program_path("tickgfx")])
         self.assertEqual(done.returncode, 0, done.stdout)
-        data = example("PRIVET.BMP")
-        rows = [data[at] for at in range(len(data) - 4, HEADER_SIZE - 1, -4)]
+        rows = loader_rows(example("PRIVET.BMP"))
         expected = b"".join(graphics_frame(address, row) for address, row in enumerate(rows))
         self.assertEqual(self.run_.com1.received(), expected)
 

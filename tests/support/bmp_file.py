@@ -20,3 +20,9 @@ def bmp_file(rows):
     data = file_header + info_header + palette + pixels
     assert len(data) == HEADER_SIZE + 4 * height
     return data
+
+
+def loader_rows(data):
+    """The rows of a bitmap file in the order the loader sends them, top row first: the first
+    byte of each 4-byte row, from the end of the file back to the header."""
+    return [data[at] for at in range(len(data) - 4, HEADER_SIZE - 1, -4)]

@@ -10,7 +10,7 @@ import subprocess
 import time
 import unittest
 
-from bmp_file import HEADER_SIZE
+from bmp_file import loader_rows
 from program_harness import program_path
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -127,8 +127,7 @@ class Demo(unittest.TestCase):
         self.assertIn(b"tickgfx ended with status 0", done.stdout)
         self.assertIn(b"The controller on COM2 received nothing.", done.stdout)
         with open(os.path.join(TOP, "examples", "PRIVET.BMP"), "rb") as f:
-            bitmap = f.read()
-        top_rows = [bitmap[at] for at in range(len(bitmap) - 4, HEADER_SIZE - 1, -4)]
+            top_rows = loader_rows(f.read())
         # The controller keeps each row inverted: a black pixel, a 0 bit, is a lit LED.
         stored = [row ^ 0xFF for row in top_rows]
         drawn = [match.group(1) for match in map(LED_ROW.search,

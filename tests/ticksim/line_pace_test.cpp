@@ -13,7 +13,7 @@ using Clock = LinePace::Clock;
 // Takes what is due of `unread` bytes at `now`, as the reader does.
 std::size_t take_due(LinePace& pace, Clock::time_point now, std::size_t unread) {
     const std::size_t due = bytes_due(pace, now, unread);
-    take_bytes(pace, due);
+    take_bytes(pace, due, unread - due);
     return due;
 }
 
@@ -56,6 +56,22 @@ TEST(LinePace, RestartsWhenTheLineStoodIdle) {
     EXPECT_EQ(take_due(pace, later, 10), 0U);
     EXPECT_EQ(take_due(pace, later + 5 * 1041667ns, 10), 5U);
 
+    // A take that reads the line empty leaves it idle too, without a look at an empty line:
+    // frames that come 50 ms apart each start the wire anew.
+    EXPECT_EQ(take_due(pace, later + 10 * 1041667ns, 5), 5U);
+    for (int frame = 1; frame <= 3; ++frame) {
+        const Clock::time_point arrival = later + frame * 50ms;
+        EXPECT_EQ(take_due(pace, arrival, 4), 0U);
+        EXPECT_EQ(next_due(pace) - arrival, 1041667ns);
+        EXPECT_EQ(take_due(pace, arrival + 4 * 1041667ns, 4), 4U);
+    }
+}
+
+TEST(LinePace, KeepsItsTimeWhileBytesKeepComing) {
+    const Clock::time_point later = Clock::now();
+    LinePace pace;
+    take_due(pace, later, 10);
+    EXPECT_EQ(take_due(pace, later + 5 * 1041667ns, 10), 5U);
     // Bytes that keep coming while some are unread keep the line's time: no restart.
     EXPECT_EQ(take_due(pace, later + 10 * 1041667ns, 7), 5U);
     EXPECT_EQ(take_due(pace, later + 12 * 1041667ns, 50), 2U);

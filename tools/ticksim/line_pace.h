@@ -26,8 +26,11 @@ LinePace::Clock::time_point carried_at(const LinePace& pace, std::uint64_t count
 // idle start the wire at `now`.
 std::size_t bytes_due(LinePace& pace, LinePace::Clock::time_point now, std::size_t unread);
 
-inline void take_bytes(LinePace& pace, std::size_t count) {
+// Takes `count` bytes, `left` of them still unread: a take that leaves nothing unread leaves
+// the line empty, so that the next byte to arrive finds it idle once the wire has carried these.
+inline void take_bytes(LinePace& pace, std::size_t count, std::size_t left) {
     pace.taken += count;
+    if (left == 0) pace.line_empty = true;
 }
 
 // When the next byte will have been carried.

@@ -62,8 +62,8 @@ ReaderEnd run_reader(int master, const SignalPipe& signals, bool fast, ReaderEve
             for (std::size_t i = 0; i < got; ++i) {
                 events.take_byte(buffer[i], fast ? now : carried_at(pace, pace.taken + i + 1));
             }
-            take_bytes(pace, got);
             unread -= std::min(unread, got);
+            take_bytes(pace, got, unread);
             if (got > 0) {
                 quiet_since = now;
                 idle = false;
