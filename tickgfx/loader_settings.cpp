@@ -6,23 +6,32 @@
 
 namespace tick {
 
+LoaderSettings read_loader_settings(ItemReader& items) {
+    LoaderSettings settings;
+    settings.file_name = items.read_text();
+    settings.port_number = items.read_number();
+    settings.pause_factor = items.read_number();
+    settings.load_offset = items.read_number();
+    return settings;
+}
+
+void write_loader_settings(ItemWriter& items, const LoaderSettings& settings) {
+    items.write_text(settings.file_name);
+    items.write_number(settings.port_number);
+    items.write_number(settings.pause_factor);
+    items.write_number(settings.load_offset);
+}
+
 LoaderSettings load_loader_settings() {
     SettingsReader file(loader_file_name);
-    LoaderSettings settings;
-    settings.file_name = file.read_text();
-    settings.port_number = file.read_number();
-    settings.pause_factor = file.read_number();
-    settings.load_offset = file.read_number();
+    LoaderSettings settings = read_loader_settings(file.items());
     file.close();
     return settings;
 }
 
 void save_loader_settings_and_end(const LoaderSettings& settings) {
     SettingsWriter file(loader_file_name);
-    file.write_text(settings.file_name);
-    file.write_number(settings.port_number);
-    file.write_number(settings.pause_factor);
-    file.write_number(settings.load_offset);
+    write_loader_settings(file.items(), settings);
     file.close();
     throw ProgramEnd{0};
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "common/settings/item_reader.h"
+#include "common/settings/item_writer.h"
+
 namespace tick {
 
 struct LoaderSettings {
@@ -17,6 +20,11 @@ inline constexpr const char* loader_file_name = "TICKGFX.INI";
 
 // Reads the four settings from TICKGFX.INI, as they are; raises when it cannot.
 LoaderSettings load_loader_settings();
+
+// The four settings as items, in file order: the name as a text, then the port number, the
+// pause factor and the load offset. Without a file, so that any bytes can stand for the file.
+LoaderSettings read_loader_settings(ItemReader& items);
+void write_loader_settings(ItemWriter& items, const LoaderSettings& settings);
 
 // Writes the four settings to TICKGFX.INI and ends the program normally.
 [[noreturn]] void save_loader_settings_and_end(const LoaderSettings& settings);

@@ -6,19 +6,28 @@
 
 namespace tick {
 
+ParameterSet read_parameter_set(ItemReader& items) {
+    ParameterSet set;
+    set.port_number = items.read_number();
+    for (auto& value : set.parameters) value = items.read_number();
+    return set;
+}
+
+void write_parameter_set(ItemWriter& items, const ParameterSet& set) {
+    items.write_number(set.port_number);
+    for (const float value : set.parameters) items.write_number(value);
+}
+
 ParameterSet load_parameter_set() {
     SettingsReader file(parameter_file_name);
-    ParameterSet set;
-    set.port_number = file.read_number();
-    for (auto& value : set.parameters) value = file.read_number();
+    const ParameterSet set = read_parameter_set(file.items());
     file.close();
     return set;
 }
 
 void save_parameter_set_and_end(const ParameterSet& set) {
     SettingsWriter file(parameter_file_name);
-    file.write_number(set.port_number);
-    for (const float value : set.parameters) file.write_number(value);
+    write_parameter_set(file.items(), set);
     file.close();
     throw ProgramEnd{0};
 }

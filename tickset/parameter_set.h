@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "common/settings/item_reader.h"
+#include "common/settings/item_writer.h"
+
 namespace tick {
 
 inline constexpr int parameter_count = 18;
@@ -17,6 +20,11 @@ inline constexpr const char* parameter_file_name = "TICKSET.INI";
 
 // Reads the nineteen values from TICKSET.INI, as they are; raises when it cannot.
 ParameterSet load_parameter_set();
+
+// The nineteen values as items, in file order: the port number, then No1 to No18. Without a
+// file, so that any bytes can stand for the file.
+ParameterSet read_parameter_set(ItemReader& items);
+void write_parameter_set(ItemWriter& items, const ParameterSet& set);
 
 // Writes the nineteen values to TICKSET.INI and ends the program normally.
 [[noreturn]] void save_parameter_set_and_end(const ParameterSet& set);

@@ -18,6 +18,11 @@ std::string SettingsReader::read_text() {
     return items_.read_text();
 }
 
+ItemReader& SettingsReader::items() {
+    check_open();
+    return items_;
+}
+
 void SettingsReader::close() {
     file_.close(FileUse::reading);
 }

@@ -20,6 +20,9 @@ class SettingsReader {
     float read_number();
     std::string read_text();
 
+    // The items of the open file, for a record that reads its items itself, as from any bytes.
+    ItemReader& items();
+
     // Releases the file; the destructor closes too.
     void close();
 

@@ -18,6 +18,11 @@ void SettingsWriter::write_text(std::string_view text) {
     items_.write_text(text);
 }
 
+ItemWriter& SettingsWriter::items() {
+    check_open();
+    return items_;
+}
+
 void SettingsWriter::close() {
     if (!save_) return;
     items_.flush();

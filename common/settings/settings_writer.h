@@ -23,6 +23,9 @@ class SettingsWriter {
     void write_number(float value);
     void write_text(std::string_view text);
 
+    // The items of the file being written, for a record that writes its items itself.
+    ItemWriter& items();
+
     // Writes out what is buffered and puts the new file in place; raises on failure.
     void close();
 
