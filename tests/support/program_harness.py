@@ -44,13 +44,32 @@ def holds_open(pid, path):
     return False
 
 
-class FakePort:
-    """A pty standing in for a serial port: the program opens the slave, we read the master."""
+class PtyPort:
+    """A pty standing in for a serial port: the program opens the slave at `path`; the master
+    is the far end of the line. The slave is raw, as the program sets it (a change of the output
+    modes would free room in a full pty)."""
 
     def __init__(self):
         self.master, self._slave = os.openpty()
         tty.setraw(self._slave)
         self.path = os.ttyname(self._slave)
+
+    def unplug(self):
+        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
+        if self.master >= 0:
+            os.close(self.master)
+            self.master = -1
+
+    def close(self):
+        self.unplug()
+        os.close(self._slave)
+
+
+class FakePort(PtyPort):
+    """A port whose far end we read: it keeps every byte that reached the wire."""
+
+    def __init__(self):
+        super().__init__()
         self._received = bytearray()
         self._lock = threading.Lock()
         self._stop = False
@@ -92,27 +111,17 @@ class FakePort:
         return termios.tcgetattr(self._slave)
 
     def unplug(self):
-        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
         self._stop = True
         self._thread.join()
-        if self.master >= 0:
-            os.close(self.master)
-            self.master = -1
-
-    def close(self):
-        self.unplug()
-        os.close(self._slave)
+        super().unplug()
 
 
-class StuckPort:
+class StuckPort(PtyPort):
     """A pty standing in for a serial port whose adapter stopped taking bytes: filled to the
     brim before the program opens it and never read, so the program's first write waits."""
 
     def __init__(self):
-        self.master, self._slave = os.openpty()
-        # Raw as the program sets it: a change of the output modes would free room again.
-        tty.setraw(self._slave)
-        self.path = os.ttyname(self._slave)
+        super().__init__()
         self.filled = self._fill()
 
     def _fill(self):
@@ -147,16 +156,6 @@ class StuckPort:
                 return False
             time.sleep(0.02)
         return True
-
-    def unplug(self):
-        """The adapter is pulled out: the pty's master side closes, the program's writes fail."""
-        if self.master >= 0:
-            os.close(self.master)
-            self.master = -1
-
-    def close(self):
-        self.unplug()
-        os.close(self._slave)
 
 
 class ProgramRun:
