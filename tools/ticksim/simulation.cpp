@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/system/retry.h"
 #include "tools/ticksim/failure.h"
 #include "tools/ticksim/file_io.h"
 #include "tools/ticksim/json_report.h"
@@ -22,8 +23,7 @@ namespace {
 // Standard output and error may be closed or a full pipe's reader gone: the simulator goes on.
 void write_out(int fd, std::string_view text) {
     while (!text.empty()) {
-        const auto n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
+        const auto n = retry_interrupted([&] { return ::write(fd, text.data(), text.size()); });
         if (n <= 0) return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
