@@ -10,6 +10,21 @@ namespace {
 
 constexpr char ctrl_c = '\x03';
 
+// Whether the keys that came hold Ctrl+C. Key texts are walked key by key, since the code of
+// a key without a character (Ctrl+2 is 0, 3) may be the same byte.
+bool holds_break(const Console& console, const std::string& input) {
+    if (console.device.key_input() == KeyInput::terminal_bytes) {
+        return input.find(ctrl_c) != std::string::npos;
+    }
+    for (std::string_view rest = input; !rest.empty();) {
+        const auto key = decode_key_text(rest);
+        if (!key.complete) return false;
+        if (key.text == std::string_view(&ctrl_c, 1)) return true;
+        rest.remove_prefix(key.length);
+    }
+    return false;
+}
+
 }  // namespace
 
 void write_break_report(Console& console) {
@@ -26,8 +41,8 @@ void end_with_break(Console& console) {
     throw BreakEnd{};
 }
 
-int RunBreakWatch::descriptor() const {
-    return console_.keys.input_ended ? -1 : console_.device.input_descriptor();
+NativeHandle RunBreakWatch::handle() const {
+    return console_.keys.input_ended ? no_handle : console_.device.input_handle();
 }
 
 void RunBreakWatch::take_input() {
@@ -37,7 +52,7 @@ void RunBreakWatch::take_input() {
 void RunBreakWatch::take(const std::optional<std::string>& input) {
     // Only what arrives during the run is looked at: a Ctrl+C typed before it was a key of the
     // menu, which ignores it.
-    if (input && input->find(ctrl_c) != std::string::npos) {
+    if (input && holds_break(console_, *input)) {
         broken_ = true;
         note_break();
         return;

@@ -1,10 +1,7 @@
 #include "common/console/command_line.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <vector>
-
-#include "common/system/retry.h"
 
 #ifndef TICK_VERSION
 #error "TICK_VERSION is given by the build, from the project's version"
@@ -20,13 +17,11 @@ std::optional<CommandAction> known_argument(std::string_view argument) {
     return std::nullopt;
 }
 
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto n = retry_interrupted([&] { return ::write(fd, bytes.data(), bytes.size()); });
-        // Nothing is left to tell a failure to: the status stays the answer's.
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+// Nothing is left to tell a failure to: the status stays the answer's.
+void write_all(std::FILE* stream, std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
 }
 
 }  // namespace
@@ -72,8 +67,8 @@ std::optional<int> answer_arguments(int argc, const char* const* argv,
     const auto line = read_command_line(arguments);
     if (line.action == CommandAction::run) return std::nullopt;
     const auto answer = answer_command_line(line, program);
-    write_all(STDOUT_FILENO, answer.output);
-    write_all(STDERR_FILENO, answer.error);
+    write_all(stdout, answer.output);
+    write_all(stderr, answer.error);
     return answer.status;
 }
 

@@ -113,8 +113,7 @@ void flush(Console& console) {
         const auto size = console.device.terminal_size();
         force_repaint(console.render_state, size.rows, size.columns);
     }
-    const std::string bytes = render(console.screen, console.render_state);
-    if (!bytes.empty()) console.device.write(bytes);
+    console.device.draw(console.screen, console.render_state);
 }
 
 void write_plain(Console& console, std::string_view text) {
@@ -148,7 +147,7 @@ void finish_console(Console& console) {
         console.screen.cursor_shape = CursorShape::hidden;
         flush(console);
     }
-    console.device.write(render_finish());
+    console.device.draw_finish();
 }
 
 }  // namespace tick

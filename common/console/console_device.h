@@ -7,9 +7,17 @@
 #include <string_view>
 #include <thread>
 
+#include "common/console/renderer.h"
+#include "common/console/screen.h"
 #include "common/system/deadline.h"
+#include "common/system/native_handle.h"
 
 namespace tick {
+
+// The form of the keys that a device reads. Key texts follow each other without a gap: a
+// character's text is its one byte (never 0), a key without a character is 0 and its code, and
+// a typed character that code page 866 cannot hold is 0, 0.
+enum class KeyInput { terminal_bytes, key_texts };
 
 struct TerminalSize {
     int rows = 25;
@@ -24,8 +32,24 @@ class ConsoleDevice {
     virtual bool input_redirected() const = 0;
     virtual bool output_redirected() const = 0;
 
-    // Raw bytes for the terminal, or for standard output when it is redirected. Cannot fail.
+    // Raw bytes for the terminal (UTF-8 text and control sequences), or for standard output when
+    // it is redirected. Cannot fail.
     virtual void write(std::string_view bytes) = 0;
+
+    // Brings the terminal from what `state` says it shows to `screen`, sending only what
+    // changed, and updates `state`. A terminal driven by control sequences gets the renderer's
+    // bytes; a console with cells of its own (Windows') writes the changed cells itself.
+    virtual void draw(const Screen& screen, RenderState& state) {
+        const std::string bytes = render(screen, state);
+        if (!bytes.empty()) write(bytes);
+    }
+
+    // Gives the terminal its normal colours and cursor back, at the program's end.
+    virtual void draw_finish() { write(render_finish()); }
+
+    // How read_input gives the keys: the terminal's bytes, which the key decoder turns into key
+    // texts (with the Esc wait), or key texts already (a console that reports keys, not bytes).
+    virtual KeyInput key_input() const { return KeyInput::terminal_bytes; }
 
     // Waits at most timeout_ms (-1: without limit) for input and returns the bytes that came,
     // the empty text on a time-out or when an end signal arrived; std::nullopt once
@@ -45,11 +69,12 @@ class ConsoleDevice {
             std::this_thread::sleep_for(deadline.left());
     }
 
-    // The descriptor that becomes readable when keys come from the terminal; -1 when the keys
-    // are redirected or there is none.
-    virtual int input_descriptor() const { return -1; }
+    // What becomes ready when keys come from the terminal; no_handle when the keys are
+    // redirected or there is none.
+    virtual NativeHandle input_handle() const { return no_handle; }
 
-    // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, or 0.
+    // The end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT; a closed console window is SIGHUP's
+    // number) that asked the program to end, or 0.
     virtual int pending_end_signal() const = 0;
 
     // The terminal's size in columns and rows changed since the last call (a window resize).

@@ -425,4 +425,12 @@ DecodedKey decode_key(std::string_view input, bool settled) {
     return decode_character(input, settled);
 }
 
+DecodedKey decode_key_text(std::string_view input) {
+    if (input.empty()) return taken(0);
+    if (input[0] != '\0') return {true, 1, std::string(1, input[0]), false};
+    if (input.size() < 2) return {false, 0, {}, false};
+    if (input[1] == '\0') return {true, 2, {}, true};
+    return {true, 2, std::string(input.substr(0, 2)), false};
+}
+
 }  // namespace tick

@@ -64,4 +64,9 @@ struct KeyState {
 // An empty input gives an empty, complete result of length 0.
 DecodedKey decode_key(std::string_view input, bool settled);
 
+// Decodes the first of a run of key texts from a console that reports keys rather than bytes:
+// a character's one byte, or 0 and a code; 0, 0 is a typed character that code page 866
+// cannot hold. A lone 0 at the end waits for its code.
+DecodedKey decode_key_text(std::string_view input);
+
 }  // namespace tick

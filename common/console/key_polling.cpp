@@ -1,10 +1,10 @@
 #include "common/console/key_polling.h"
 
 #include <algorithm>
-#include <csignal>
 
 #include "common/errors/program_end.h"
 #include "common/system/deadline.h"
+#include "common/system/end_signal.h"
 
 namespace tick {
 
@@ -16,6 +16,14 @@ using Clock = std::chrono::steady_clock;
 void read_available(Console& console) {
     if (console.keys.input_ended) return;
     take_input(console, console.device.read_input(0));
+}
+
+// The first key of the waiting input, in the device's form.
+DecodedKey first_key(const Console& console, bool settled) {
+    if (console.device.key_input() == KeyInput::key_texts) {
+        return decode_key_text(console.keys.waiting);
+    }
+    return decode_key(console.keys.waiting, settled);
 }
 
 bool settled(const KeyState& keys) {
@@ -72,8 +80,8 @@ KeyPress take_key(Console& console) {
     if (!waited_out) read_available(console);
     // A terminal that is gone gives no more keys and may send no hang-up signal (it need not
     // be the controlling one): end as that signal would, rather than poll it for ever.
-    if (keys.waiting.empty() && keys.input_ended) throw ProgramEnd{128 + SIGHUP};
-    const auto key = decode_key(keys.waiting, waited_out || settled(keys));
+    if (keys.waiting.empty() && keys.input_ended) throw ProgramEnd{128 + hangup_signal};
+    const auto key = first_key(console, waited_out || settled(keys));
     if (!key.complete) return {};  // the rest of a key, or the Esc wait, is still to come
     keys.waiting.erase(0, key.length);
     return {key.text, key.unmapped};
@@ -90,7 +98,7 @@ void wait_for_input(Console& console, int timeout_ms) {
     if (keys.input_ended) return;
     int wait = timeout_ms;
     if (!keys.waiting.empty()) {
-        if (console.device.input_redirected() || decode_key(keys.waiting, false).complete) return;
+        if (console.device.input_redirected() || first_key(console, false).complete) return;
         // Only the Esc wait (or the rest of a sequence) is pending: wait no longer than it.
         const Deadline esc_over(keys.last_arrival + std::chrono::milliseconds(esc_wait_ms));
         const int left = esc_over.poll_timeout_ms();

@@ -52,8 +52,19 @@ constexpr std::array<std::pair<std::string_view, unsigned>, 28> source_files{{
 }};
 
 std::string_view base_name(std::string_view path) {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A source written once for each system (terminal_posix.cpp, terminal_windows.cpp) is one
+// concept with one number, so that a report reads the same on both.
+std::string concept_name(std::string_view name) {
+    for (const std::string_view suffix : {"_posix.cpp", "_windows.cpp"}) {
+        if (name.ends_with(suffix)) {
+            return std::string(name.substr(0, name.size() - suffix.size())) + ".cpp";
+        }
+    }
+    return std::string(name);
 }
 
 }  // namespace
@@ -66,7 +77,7 @@ std::string_view error_message(int number) {
 }
 
 ErrorPlace place_of(SourcePlace where) {
-    const auto name = base_name(where.file);
+    const auto name = concept_name(base_name(where.file));
     for (const auto& [file, number] : source_files) {
         if (file == name) return {number, where.line};
     }

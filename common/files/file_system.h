@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/errors/run_time_error.h"
+#include "common/system/native_handle.h"
 
 namespace tick {
 
@@ -20,30 +21,31 @@ enum class FileUse { reading, writing };
 class File {
   public:
     File() = default;
-    File(int descriptor, std::string name);
+    File(NativeHandle handle, std::string name);
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File();
 
-    int descriptor() const { return descriptor_; }
+    NativeHandle handle() const { return handle_; }
     const std::string& name() const { return name_; }
-    bool is_open() const { return descriptor_ >= 0; }
+    bool is_open() const { return handle_ != no_handle; }
 
     // Releases the file; some file systems report a full disk only here, so it can raise.
     void close(FileUse use);
 
   private:
-    int descriptor_ = -1;
+    NativeHandle handle_ = no_handle;
     std::string name_;
 };
 
-// The run-time error for `errno_value`. `name` is given when the failing call took the name: a
+// The run-time error for the system's error code `system_error` (errno on POSIX, the last
+// error on Windows). `name` is given when the failing call took the name: a
 // missing file then tells a missing folder apart, and a name the system refuses is a bad name.
-int file_error(int errno_value, FileUse use, std::string_view name = {});
+int file_error(int system_error, FileUse use, std::string_view name = {});
 
-[[noreturn]] void raise_file_error(int errno_value, FileUse use, std::string_view name = {},
+[[noreturn]] void raise_file_error(int system_error, FileUse use, std::string_view name = {},
                                    SourcePlace where = SourcePlace::current());
 
 // The folder part of a name ("." for a bare name) and the entry within it.

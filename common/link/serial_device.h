@@ -1,11 +1,11 @@
 #pragma once
 // The serial device at the edge of the link: the only code that touches the operating
-// system's serial port. It holds one open terminal device set to the controller's line and
-// gives the line back as it was found when it is closed.
-
-#include <termios.h>
+// system's serial port (a POSIX terminal device, or a Windows COM port). It holds the one open
+// device set to the controller's line and gives the line back as it was found when it is
+// closed.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -19,6 +19,9 @@ enum class Drain {
     cut_by_end_signal,  // the device took no more within the bound an end signal gives it
     failed,             // the device is gone (the adapter was unplugged)
 };
+
+// The system's device for port 1 or 2 when no TICK_COMn names one.
+const char* default_serial_device(int port_number);
 
 class SerialDevice {
   public:
@@ -44,9 +47,11 @@ class SerialDevice {
     // call does nothing.
     Drain close() noexcept;
 
+    // The system's handle and the line found at open, known only to the implementation.
+    struct State;
+
   private:
-    int fd_ = -1;
-    termios found_{};  // the line as it was before open, given back at close
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace tick

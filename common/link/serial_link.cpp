@@ -29,7 +29,7 @@ std::string serial_device_path(int port_number) {
     const char* variable = port_number == 1 ? "TICK_COM1" : "TICK_COM2";
     const char* named = std::getenv(variable);
     if (named != nullptr && *named != '\0') return named;
-    return port_number == 1 ? "/dev/ttyS0" : "/dev/ttyS1";
+    return default_serial_device(port_number);
 }
 
 SerialLink::SerialLink() = default;

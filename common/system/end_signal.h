@@ -1,10 +1,13 @@
 #pragma once
-// The end signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) as every layer sees them. Their handlers
+// The end signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, or a console window closed) as every layer
+// sees them. Their handlers
 // only note which one came and wake the waits; whoever waits (for a key, for room on the serial
 // line, for its queue to drain) polls the wake descriptor beside its own and looks at the note
 // between its steps, so an end signal is never lost between a look and a wait.
 
 #include <chrono>
+
+#include "common/system/native_handle.h"
 
 namespace tick {
 
@@ -12,6 +15,10 @@ namespace tick {
 // no signalled program alive: once an end signal is pending, what is left is given this much
 // time beyond what its sending takes, then given up.
 inline constexpr auto end_grace = std::chrono::seconds(2);
+
+// The end signal of a terminal that went away (its window closed): the program ends with
+// status 128 + this, on every system.
+inline constexpr int hangup_signal = 1;
 
 // The wake pipe and the note of one run, cleared at both ends: held by whoever installs the
 // handlers, for as long as they are installed. Without one the note still works; only the wake
@@ -24,12 +31,15 @@ class EndSignalWatch {
     EndSignalWatch& operator=(const EndSignalWatch&) = delete;
 };
 
+// Forgets the end signal and the break: for whoever holds the watch, at its start and end.
+void clear_end_notes() noexcept;
+
 // The end signal that asked the program to end, or 0.
 int pending_end_signal() noexcept;
 
-// Becomes readable when an end signal (or another wake) comes, until take_wakes; -1 while no
-// watch is held.
-int end_signal_wake_fd() noexcept;
+// Becomes ready (readable, or signalled) when an end signal (or another wake) comes, until
+// take_wakes; no_handle while no watch is held.
+NativeHandle end_signal_wake() noexcept;
 
 // The break (Ctrl+C during a bitmap run), noted by the console when it sees it: like an end
 // signal it bounds the waits on the serial line, so that a stuck device cannot hold a broken
@@ -42,7 +52,8 @@ inline bool end_requested() noexcept {
     return pending_end_signal() != 0 || break_noted();
 }
 
-// For the signal handlers (async-signal-safe): notes the end signal and wakes the waits.
+// For the signal handlers (async-signal-safe) and the console's control handler: notes the
+// end signal and wakes the waits.
 void note_end_signal(int signal_number) noexcept;
 
 // For the signal handlers (async-signal-safe): wakes the waits without an end signal, so that

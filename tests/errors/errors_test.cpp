@@ -62,8 +62,16 @@ TEST(RunTimeError, EverySourceThatRaisesHasItsOwnNumber) {
             const std::string path = entry.path().string();
             const ErrorPlace place = place_of({path.c_str(), 1});
             EXPECT_NE(place.file, 0U) << path;
-            const auto [at, fresh] = owner.emplace(place.file, path);
-            EXPECT_TRUE(fresh || place.file == 0)
+            // The implementations of one concept for each system share its number.
+            std::string concept_path = path;
+            for (const std::string suffix : {"_posix.cpp", "_windows.cpp"}) {
+                if (concept_path.ends_with(suffix)) {
+                    concept_path.replace(concept_path.size() - suffix.size(), suffix.size(),
+                                         ".cpp");
+                }
+            }
+            const auto [at, fresh] = owner.emplace(place.file, concept_path);
+            EXPECT_TRUE(fresh || place.file == 0 || at->second == concept_path)
                 << path << " shares its number with " << at->second;
         }
     }

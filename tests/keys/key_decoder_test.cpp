@@ -241,5 +241,32 @@ TEST(KeyDecoder, TypedCharacterWithoutCodePageByteIsMarked) {
     EXPECT_FALSE(decode_key("\x1b[99~", false).unmapped);
 }
 
+// A console that reports keys gives key texts one after the other; Esc is a key at once.
+TEST(KeyDecoder, KeyTextsAreTakenOneAtATime) {
+    struct Case {
+        std::string input;
+        bool complete;
+        std::size_t length;
+        std::string text;
+        bool unmapped;
+    };
+    const Case cases[] = {
+        {"", true, 0, "", false},
+        {"\x1b", true, 1, "\x1b", false},
+        {"a\x1b", true, 1, "a", false},
+        {std::string("\0\x48x", 3), true, 2, std::string("\0\x48", 2), false},
+        {std::string("\0\x03", 2), true, 2, std::string("\0\x03", 2), false},
+        {std::string("\0\0a", 3), true, 2, "", true},
+        {std::string("\0", 1), false, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        const auto key = decode_key_text(c.input);
+        EXPECT_EQ(key.complete, c.complete);
+        EXPECT_EQ(key.length, c.length);
+        EXPECT_EQ(key.text, c.text);
+        EXPECT_EQ(key.unmapped, c.unmapped);
+    }
+}
+
 }  // namespace
 }  // namespace tick

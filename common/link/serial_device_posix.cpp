@@ -1,9 +1,8 @@
-#include "common/link/serial_device.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
+#include "common/link/end_bound.h"
+#include "common/link/serial_device.h"
 #include "common/system/deadline.h"
 #include "common/system/end_signal.h"
 #include "common/system/retry.h"
@@ -21,11 +22,6 @@
 namespace tick {
 
 namespace {
-
-// Ten bits a byte (start, eight data, stop) at 9600 bit/s.
-Deadline::Clock::duration line_time(std::size_t bytes) {
-    return std::chrono::microseconds(bytes * 10 * 1'000'000 / 9600);
-}
 
 // The longest a drain sleeps between two looks at a queue that does not move.
 constexpr auto longest_look = std::chrono::seconds(1);
@@ -38,35 +34,13 @@ std::optional<std::size_t> queued_bytes(int fd) noexcept {
     return static_cast<std::size_t>(std::max(queued, 0));
 }
 
-// The bound on one wait for the device: none until an end signal or the break is seen, then
-// the line time of what has to leave at that moment, `bytes_left()`, plus the grace.
-class EndBound {
-  public:
-    template <typename Count>
-    bool passed(Count bytes_left) {
-        if (!deadline_.bounded() && end_requested()) {
-            deadline_ = Deadline::after(line_time(bytes_left()) + end_grace);
-        }
-        return deadline_.passed();
-    }
-    // The sooner of the bound and a wait of `wait`.
-    Deadline capped(Deadline::Clock::duration wait) const {
-        if (deadline_.bounded() && deadline_.left() < wait) return deadline_;
-        return Deadline::after(wait);
-    }
-    const Deadline& deadline() const { return deadline_; }
-
-  private:
-    Deadline deadline_;
-};
-
 // Sleeps until the device (when fd is not -1) is ready for `events`, `until` passes or, while
 // no end signal is pending, one comes; and, while no break is noted, until keys come to the
 // watch. A wake for something else (a window resize) is taken here, so that it cannot keep
 // the wait from sleeping; its own flag still tells it.
 void wait_for_device(int fd, short events, const Deadline& until, InputWatch* keys = nullptr) {
-    const int wake_fd = pending_end_signal() == 0 ? end_signal_wake_fd() : -1;
-    const int keys_fd = keys != nullptr && !break_noted() ? keys->descriptor() : -1;
+    const int wake_fd = pending_end_signal() == 0 ? static_cast<int>(end_signal_wake()) : -1;
+    const int keys_fd = keys != nullptr && !break_noted() ? static_cast<int>(keys->handle()) : -1;
     pollfd fds[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {keys_fd, POLLIN, 0}};
     const int ready = ::poll(fds, 3, until.poll_timeout_ms());
     if (ready > 0 && fds[1].revents != 0 && pending_end_signal() == 0) take_wakes();
@@ -168,7 +142,17 @@ struct PartlyOpen {
 
 }  // namespace
 
-SerialDevice::SerialDevice(const std::string& path) {
+const char* default_serial_device(int port_number) {
+    return port_number == 1 ? "/dev/ttyS0" : "/dev/ttyS1";
+}
+
+struct SerialDevice::State {
+    int fd = -1;
+    termios found{};  // the line as it was before open, given back at close
+};
+
+SerialDevice::SerialDevice(const std::string& path) : state_(std::make_unique<State>()) {
+    auto& found = state_->found;
     PartlyOpen opening;
     // O_NONBLOCK: a port without carrier must not hold open() until DCD rises. It stays set:
     // a write that finds no room waits in poll, where an end signal reaches it.
@@ -184,12 +168,12 @@ SerialDevice::SerialDevice(const std::string& path) {
         raise_error(error::device_unavailable);
     }
     opening.exclusive = true;
-    if (retry_interrupted([&] { return ::tcgetattr(opening.fd, &found_); }) != 0) {
+    if (retry_interrupted([&] { return ::tcgetattr(opening.fd, &found); }) != 0) {
         raise_error(error::device_unavailable);
     }
-    opening.found = &found_;
-    if (!set_controller_line(opening.fd, found_)) raise_error(error::device_unavailable);
-    fd_ = opening.fd;
+    opening.found = &found;
+    if (!set_controller_line(opening.fd, found)) raise_error(error::device_unavailable);
+    state_->fd = opening.fd;
     opening.fd = -1;
 }
 
@@ -201,7 +185,7 @@ void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* ke
     EndBound bound;
     while (!bytes.empty()) {
         const auto written =
-            retry_interrupted([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+            retry_interrupted([&] { return ::write(state_->fd, bytes.data(), bytes.size()); });
         if (written > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(written));
             continue;
@@ -209,21 +193,23 @@ void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* ke
         if (written < 0 && errno != EAGAIN) raise_error(error::device_io_error);
         // No room in the driver's queue: wait for it, unless an end signal's bound has passed.
         // The queue ahead leaves the wire first, so its line time counts as well.
-        const auto to_go = [&] { return queued_bytes(fd_).value_or(0) + bytes.size(); };
+        const auto to_go = [&] { return queued_bytes(state_->fd).value_or(0) + bytes.size(); };
         if (bound.passed(to_go)) {
             if (const int signal = pending_end_signal()) throw ProgramEnd{128 + signal};
             throw BreakEnd{false};
         }
-        wait_for_device(fd_, POLLOUT, bound.deadline(), keys);
+        wait_for_device(state_->fd, POLLOUT, bound.deadline(), keys);
     }
 }
 
 Drain SerialDevice::close() noexcept {
-    if (fd_ < 0) return Drain::complete;
-    const Drain drained = restore_line(fd_, found_);
-    ::ioctl(fd_, TIOCNXCL);  // the exclusive mark outlives us on a tty that stays open elsewhere
-    ::close(fd_);            // not repeated on EINTR: Linux has released the descriptor by then
-    fd_ = -1;
+    if (state_->fd < 0) return Drain::complete;
+    const Drain drained = restore_line(state_->fd, state_->found);
+    // The exclusive mark outlives us on a tty that stays open elsewhere.
+    ::ioctl(state_->fd, TIOCNXCL);
+    // Not repeated on EINTR: Linux has released the descriptor by then.
+    ::close(state_->fd);
+    state_->fd = -1;
     return drained;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/errors/run_time_error.h"
 #include "common/files/name_case.h"
+#include "common/files/posix_descriptor.h"
 #include "common/system/retry.h"
 
 namespace tick {
@@ -28,28 +29,28 @@ struct DirectoryCloser {
 
 }  // namespace
 
-File::File(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+File::File(NativeHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
 
 File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), name_(std::move(other.name_)) {}
+    : handle_(std::exchange(other.handle_, no_handle)), name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        if (is_open()) ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        if (is_open()) ::close(descriptor_of(*this));
+        handle_ = std::exchange(other.handle_, no_handle);
         name_ = std::move(other.name_);
     }
     return *this;
 }
 
 File::~File() {
-    if (is_open()) ::close(descriptor_);
+    if (is_open()) ::close(descriptor_of(*this));
 }
 
 void File::close(FileUse use) {
     if (!is_open()) return;
     // The descriptor is gone after close whatever it reports, so it is never retried.
-    const int result = ::close(std::exchange(descriptor_, -1));
+    const int result = ::close(static_cast<int>(std::exchange(handle_, no_handle)));
     if (result != 0 && errno != EINTR) raise_file_error(errno, use);
 }
 
@@ -179,7 +180,7 @@ File open_for_reading(std::string_view name) {
 
 std::size_t read_some(const File& file, std::span<char> into) {
     const ssize_t count =
-        retry_interrupted([&] { return ::read(file.descriptor(), into.data(), into.size()); });
+        retry_interrupted([&] { return ::read(descriptor_of(file), into.data(), into.size()); });
     if (count < 0) raise_file_error(errno, FileUse::reading);
     return static_cast<std::size_t>(count);
 }
@@ -188,7 +189,7 @@ std::size_t read_at(const File& file, std::uint64_t offset, std::span<char> into
     std::size_t done = 0;
     while (done < into.size()) {
         const ssize_t count = retry_interrupted([&] {
-            return ::pread(file.descriptor(), into.data() + done, into.size() - done,
+            return ::pread(descriptor_of(file), into.data() + done, into.size() - done,
                            static_cast<off_t>(offset + done));
         });
         if (count == 0) break;
@@ -200,14 +201,14 @@ std::size_t read_at(const File& file, std::uint64_t offset, std::span<char> into
 
 std::uint64_t file_size(const File& file) {
     struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0) raise_file_error(errno, FileUse::reading);
+    if (::fstat(descriptor_of(file), &status) != 0) raise_file_error(errno, FileUse::reading);
     return static_cast<std::uint64_t>(status.st_size);
 }
 
 void write_all(const File& file, std::span<const char> bytes) {
     while (!bytes.empty()) {
         const ssize_t count = retry_interrupted(
-            [&] { return ::write(file.descriptor(), bytes.data(), bytes.size()); });
+            [&] { return ::write(descriptor_of(file), bytes.data(), bytes.size()); });
         if (count < 0) raise_file_error(errno, FileUse::writing);
         // A write that takes nothing has found the disk full.
         if (count == 0) raise_error(error::disk_full);
@@ -216,7 +217,7 @@ void write_all(const File& file, std::span<const char> bytes) {
 }
 
 void sync_file(const File& file) {
-    if (retry_interrupted([&] { return ::fsync(file.descriptor()); }) != 0) {
+    if (retry_interrupted([&] { return ::fsync(descriptor_of(file)); }) != 0) {
         raise_file_error(errno, FileUse::writing);
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors/run_time_error.h"
+#include "common/files/posix_descriptor.h"
 #include "common/system/retry.h"
 
 namespace tick {
@@ -83,7 +84,7 @@ File open_with_any_access(std::string_view name) {
 std::optional<std::uint8_t> read_byte_at(const File& file, std::uint64_t offset) {
     unsigned char byte = 0;
     const ssize_t count = retry_interrupted(
-        [&] { return ::pread(file.descriptor(), &byte, 1, static_cast<off_t>(offset)); });
+        [&] { return ::pread(descriptor_of(file), &byte, 1, static_cast<off_t>(offset)); });
     if (count == 1) return byte;
     if (count == 0) return std::nullopt;
     if (names_a_lock(errno)) raise_error(error::permission_denied);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "common/errors/run_time_error.h"
+#include "common/files/posix_descriptor.h"
 #include "common/system/retry.h"
 
 namespace tick {
@@ -127,7 +128,7 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
         file_ = File(descriptor, std::move(path));
         if (replacing) {
             struct stat status {};
-            if (retry_interrupted([&] { return ::fstat(old_file.descriptor(), &status); }) != 0) {
+            if (retry_interrupted([&] { return ::fstat(descriptor_of(old_file), &status); }) != 0) {
                 raise_file_error(errno, FileUse::writing);
             }
             // The owner is kept where the system allows it, else the group alone where the user
@@ -135,14 +136,14 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
             // bits always.
             const auto hand_on = [&](uid_t owner, gid_t group) {
                 return retry_interrupted(
-                    [&] { return ::fchown(file_.descriptor(), owner, group); });
+                    [&] { return ::fchown(descriptor_of(file_), owner, group); });
             };
             if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
                 hand_on(status.st_uid, status.st_gid) != 0 && status.st_gid != ::getegid()) {
                 [[maybe_unused]] const int ignored = hand_on(static_cast<uid_t>(-1), status.st_gid);
             }
             if (retry_interrupted(
-                    [&] { return ::fchmod(file_.descriptor(), status.st_mode & 07777); }) != 0) {
+                    [&] { return ::fchmod(descriptor_of(file_), status.st_mode & 07777); }) != 0) {
                 raise_file_error(errno, FileUse::writing);
             }
         }
@@ -154,7 +155,7 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
 void FileSave::empty_old_file() {
     // Cut only when the first bytes go out, so that the old content lasts as long as it can.
     if (emptied_) return;
-    if (retry_interrupted([&] { return ::ftruncate(old_file_.descriptor(), 0); }) != 0) {
+    if (retry_interrupted([&] { return ::ftruncate(descriptor_of(old_file_), 0); }) != 0) {
         raise_file_error(errno, FileUse::writing);
     }
     emptied_ = true;

@@ -1,13 +1,13 @@
-#include "common/console/terminal.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
+#include "common/console/terminal.h"
 #include "common/system/end_signal.h"
 #include "common/system/retry.h"
 
@@ -59,76 +59,94 @@ void install(int signal_number, void (*handler)(int), int flags, struct sigactio
     ::sigaction(signal_number, &action, saved);
 }
 
+// A closed standard stream is given /dev/null before anything else is opened: it would be the next
+// descriptor opened (the wake pipe, a settings file, the bitmap, the serial port): the screen would
+// be written into it, or keys read from it.
+struct StandardStreams {
+    StandardStreams() {
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+            // The lowest free descriptor is this one: the streams below it are open by now.
+            const int null_fd = retry_interrupted(
+                [&] { return ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
+            if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
+        }
+    }
+};
+
 }  // namespace
 
-// A closed standard stream would be the next descriptor opened (the wake pipe, a settings file,
-// the bitmap, the serial port): the screen would be written into it, or keys read from it.
-Terminal::StandardStreams::StandardStreams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: the streams below it are open by now.
-        const int null_fd = retry_interrupted(
-            [&] { return ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); });
-        if (null_fd >= 0 && null_fd != fd) ::close(null_fd);
-    }
-}
+struct Terminal::State {
+    StandardStreams standard_streams;  // first
+    EndSignalWatch end_signal_watch;   // before the handlers are installed, after they are gone
+    bool input_redirected = ::isatty(STDIN_FILENO) == 0;
+    bool output_redirected = ::isatty(STDOUT_FILENO) == 0;
+    bool input_ended = false;
+    // Once an end signal is pending: when the output that the terminal does not take is dropped.
+    Deadline output_bound;
+    int mode_fd = -1;  // the terminal whose modes were changed, or -1
+    termios saved_modes{};
+    struct sigaction saved_actions[6]{};
 
-Terminal::Terminal()
-    : input_redirected_(::isatty(STDIN_FILENO) == 0),
-      output_redirected_(::isatty(STDOUT_FILENO) == 0) {
+    bool output_room();
+};
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {
     resized = 0;
-    if (!input_redirected_) {
-        mode_fd_ = STDIN_FILENO;
-    } else if (!output_redirected_) {
-        mode_fd_ = STDOUT_FILENO;
+    auto& s = *state_;
+    if (!s.input_redirected) {
+        s.mode_fd = STDIN_FILENO;
+    } else if (!s.output_redirected) {
+        s.mode_fd = STDOUT_FILENO;
     }
-    if (mode_fd_ >= 0 && ::tcgetattr(mode_fd_, &saved_modes_) == 0) {
-        termios raw = saved_modes_;
+    if (s.mode_fd >= 0 && ::tcgetattr(s.mode_fd, &s.saved_modes) == 0) {
+        termios raw = s.saved_modes;
         // Enter as 13, Ctrl+C, Ctrl+S, Ctrl+Z as bytes, no echo, no output processing.
         ::cfmakeraw(&raw);
         // Reads return at once with what is there; the waiting is done by poll.
         raw.c_cc[VMIN] = 0;
         raw.c_cc[VTIME] = 0;
-        restore_modes = saved_modes_;
-        restore_fd = mode_fd_;
-        retry_interrupted([&] { return ::tcsetattr(mode_fd_, TCSADRAIN, &raw); });
+        restore_modes = s.saved_modes;
+        restore_fd = s.mode_fd;
+        retry_interrupted([&] { return ::tcsetattr(s.mode_fd, TCSADRAIN, &raw); });
     } else {
-        mode_fd_ = -1;
+        s.mode_fd = -1;
     }
-    install(SIGTERM, on_end_signal, 0, &saved_actions_[0]);
-    install(SIGHUP, on_end_signal, 0, &saved_actions_[1]);
-    install(SIGINT, on_end_signal, 0, &saved_actions_[2]);
-    install(SIGQUIT, on_end_signal, 0, &saved_actions_[3]);
-    install(SIGWINCH, on_resize, SA_RESTART, &saved_actions_[4]);
+    install(SIGTERM, on_end_signal, 0, &s.saved_actions[0]);
+    install(SIGHUP, on_end_signal, 0, &s.saved_actions[1]);
+    install(SIGINT, on_end_signal, 0, &s.saved_actions[2]);
+    install(SIGQUIT, on_end_signal, 0, &s.saved_actions[3]);
+    install(SIGWINCH, on_resize, SA_RESTART, &s.saved_actions[4]);
     // A closed reader of standard output is a failed write, which is ignored.
-    install(SIGPIPE, SIG_IGN, 0, &saved_actions_[5]);
+    install(SIGPIPE, SIG_IGN, 0, &s.saved_actions[5]);
 }
 
 Terminal::~Terminal() {
-    if (mode_fd_ >= 0) {
-        retry_interrupted([&] { return ::tcsetattr(mode_fd_, TCSADRAIN, &saved_modes_); });
+    if (state_->mode_fd >= 0) {
+        retry_interrupted(
+            [&] { return ::tcsetattr(state_->mode_fd, TCSADRAIN, &state_->saved_modes); });
     }
     restore_fd = -1;
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
-        ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
+        ::sigaction(handled_signals[i], &state_->saved_actions[i], nullptr);
     }
 }
 
 // After an end signal the terminal gets the grace to take the rest of the output, a byte at a
 // time as it has room, so that a write never waits beyond it; then the rest is dropped. A
 // terminal whose reader is paused keeps no signalled program alive, as a stuck device does not.
-bool Terminal::output_room() {
-    if (!output_bound_.bounded()) output_bound_ = Deadline::after(end_grace);
+bool Terminal::State::output_room() {
+    if (!output_bound.bounded()) output_bound = Deadline::after(end_grace);
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
     const int ready =
-        retry_interrupted([&] { return ::poll(&out, 1, output_bound_.poll_timeout_ms()); });
+        retry_interrupted([&] { return ::poll(&out, 1, output_bound.poll_timeout_ms()); });
     return ready == 1 && (out.revents & POLLOUT) != 0;
 }
 
 void Terminal::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const bool ending = tick::pending_end_signal() != 0;
-        if (ending && !output_room()) return;
+        if (ending && !state_->output_room()) return;
         const auto n = ::write(STDOUT_FILENO, bytes.data(), ending ? 1 : bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
@@ -146,10 +164,10 @@ std::optional<std::string> Terminal::read_input(int timeout_ms) {
 }
 
 std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
-    if (input_ended_) return std::nullopt;
+    if (state_->input_ended) return std::nullopt;
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
-        const int wake_fd = end_signal_wake_fd();
+        const int wake_fd = static_cast<int>(end_signal_wake());
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
         const timespec left = deadline.poll_timeout();
         const int ready =
@@ -167,7 +185,7 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // The end of redirected keys, or a terminal that hung up: no more input.
-            input_ended_ = true;
+            state_->input_ended = true;
             return std::nullopt;
         }
         return std::string(bytes, static_cast<std::size_t>(n));
@@ -176,7 +194,7 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
 
 void Terminal::sleep_until(const Deadline& deadline) {
     while (tick::pending_end_signal() == 0 && !deadline.passed()) {
-        const int wake_fd = end_signal_wake_fd();
+        const int wake_fd = static_cast<int>(end_signal_wake());
         pollfd wake{wake_fd, POLLIN, 0};
         const timespec left = deadline.poll_timeout();
         const int ready =
@@ -188,8 +206,29 @@ void Terminal::sleep_until(const Deadline& deadline) {
     }
 }
 
-int Terminal::input_descriptor() const {
-    return input_redirected_ || input_ended_ ? -1 : STDIN_FILENO;
+NativeHandle Terminal::input_handle() const {
+    return state_->input_redirected || state_->input_ended ? no_handle : STDIN_FILENO;
+}
+
+bool Terminal::input_redirected() const {
+    return state_->input_redirected;
+}
+
+bool Terminal::output_redirected() const {
+    return state_->output_redirected;
+}
+
+// A terminal is driven by control sequences and sends bytes: the device's own defaults.
+void Terminal::draw(const Screen& screen, RenderState& state) {
+    ConsoleDevice::draw(screen, state);
+}
+
+void Terminal::draw_finish() {
+    ConsoleDevice::draw_finish();
+}
+
+KeyInput Terminal::key_input() const {
+    return ConsoleDevice::key_input();
 }
 
 int Terminal::pending_end_signal() const {
@@ -204,7 +243,7 @@ bool Terminal::take_resize() {
 
 TerminalSize Terminal::terminal_size() const {
     winsize size{};
-    const int fd = output_redirected_ ? mode_fd_ : STDOUT_FILENO;
+    const int fd = state_->output_redirected ? state_->mode_fd : STDOUT_FILENO;
     if (fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         return {size.ws_row, size.ws_col};
     }
