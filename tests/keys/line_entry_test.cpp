@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <string>
 
 #include "common/console/key_polling.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
+#include "common/system/end_signal.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/screen_text.h"
@@ -291,7 +291,7 @@ TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {
                 }
             }
         });
-        EXPECT_EQ(status, 128 + SIGHUP) << (entry ? "line entry" : "key loop");
+        EXPECT_EQ(status, 128 + hangup_signal) << (entry ? "line entry" : "key loop");
     }
 }
 
