@@ -1,0 +1,49 @@
+"""Builds the Windows package and checks what it holds.
+
+    check_dist.py CMAKE BUILD_DIR ZIP SOURCE_DIR
+
+The zip unpacks into one folder named after it, holding the two programs, the README for
+Windows with CR LF line ends, and the example settings and bitmap exactly as they are in
+examples/.
+"""
+
+import pathlib
+import subprocess
+import sys
+import zipfile
+
+
+def main():
+    cmake, build, zip_path, source = sys.argv[1], *map(pathlib.Path, sys.argv[2:5])
+    subprocess.run([cmake, "--build", str(build), "--target", "dist"], check=True)
+    folder = zip_path.stem
+    with zipfile.ZipFile(zip_path) as package:
+        content = {name: package.read(name) for name in package.namelist()
+                   if not name.endswith("/")}
+
+    def packed(name):
+        return content.get(f"{folder}/{name}", b"")
+
+    examples = ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")
+    expected = {f"{folder}/{name}"
+                for name in ("tickset.exe", "tickgfx.exe", "README.txt", *examples)}
+    failures = []
+    if set(content) != expected:
+        failures.append(f"the zip holds {sorted(content)}, not {sorted(expected)}")
+    for name in ("tickset.exe", "tickgfx.exe"):
+        if not packed(name).startswith(b"MZ"):
+            failures.append(f"{name} is not a Windows program")
+    readme = packed("README.txt")
+    if not readme or readme.count(b"\n") != readme.count(b"\r\n") or b"\r\r" in readme:
+        failures.append("README.txt does not end every line with CR LF")
+    for name in examples:
+        if packed(name) != (source / "examples" / name).read_bytes():
+            failures.append(f"{name} differs from examples/{name}")
+    for failure in failures:
+        print(failure)
+    print(f"{zip_path.name}: {'FAILED' if failures else f'{len(content)} files as expected'}")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
