@@ -18,4 +18,30 @@ std::string file_system_name(std::string_view stored_name) {
     return name;
 }
 
+std::optional<std::u16string> utf16_file_name(std::string_view name) {
+    std::u16string wide;
+    wide.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const Utf8Char c = read_utf8(name, at);
+        // A character spelled longer than it needs (an overlong '/' among them) or half of a
+        // pair is no UTF-8, as Windows' own conversion holds too.
+        constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!c.complete || c.code == 0 || c.code < shortest[c.length] || c.code > 0x10FFFF ||
+            (c.code >= 0xD800 && c.code <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        at += c.length;
+        if (c.code == '/') {
+            wide += u'\\';
+        } else if (c.code < 0x10000) {
+            wide += static_cast<char16_t>(c.code);
+        } else {
+            const char32_t above = c.code - 0x10000;
+            wide += static_cast<char16_t>(0xD800 + (above >> 10));
+            wide += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+        }
+    }
+    return wide;
+}
+
 }  // namespace tick

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/text/codepage.h"
@@ -26,6 +27,32 @@ TEST(FileName, StoredNamesBecomeFileSystemNames) {
         {std::string("A\0B", 3), std::string("A\0B", 3)},
     };
     for (const auto& c : cases) EXPECT_EQ(file_system_name(c.stored), c.expected) << c.expected;
+}
+
+TEST(FileName, WindowsNamesAreUtf16WithBackslashes) {
+    struct Case {
+        std::string name;
+        std::optional<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {"LOGO.bmp", u"LOGO.bmp"},
+        {"", u""},
+        {"ПАПКА/логотип.bmp", u"ПАПКА\\логотип.bmp"},
+        {"../GFX/A.bmp", u"..\\GFX\\A.bmp"},
+        {"C:/A\\B", u"C:\\A\\B"},
+        {"№Ёё\x01\x7F", u"№Ёё\x01\x7F"},
+        {"\xF0\x9F\x98\x80.ini", u"\U0001F600.ini"},  // a pair of halves
+        // No file system takes these.
+        {std::string("A\0B", 3), std::nullopt},
+        {"A\xC0\xAF", std::nullopt},          // '/' spelled long
+        {"A\xE0\x80\xAF", std::nullopt},      // '/' spelled longer
+        {"A\xED\xA0\x80", std::nullopt},      // half of a pair
+        {"A\xF4\x90\x80\x80", std::nullopt},  // past the last character
+        {"A\xD0", std::nullopt},              // cut short
+        {"A\x80", std::nullopt},              // a continuation alone
+        {"\xFF", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf16_file_name(c.name), c.expected) << c.name;
 }
 
 }  // namespace
