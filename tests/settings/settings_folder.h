@@ -3,24 +3,36 @@
 // that settings files are named as the programs name them.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tick {
 
+// A name in UTF-8, as the programs give them, as a path on every system.
+inline std::filesystem::path utf8_path(std::string_view name) {
+    return {std::u8string(name.begin(), name.end())};
+}
+
 class SettingsFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tick-settings-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        std::random_device random;
+        const auto temporary = std::filesystem::temp_directory_path();
+        for (int attempt = 0; folder_.empty() && attempt < 100; ++attempt) {
+            auto candidate = temporary / ("tick-settings-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) folder_ = std::move(candidate);
+        }
+        ASSERT_FALSE(folder_.empty());
+        // The owner's alone, as a private temporary folder is.
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
     }
@@ -34,21 +46,22 @@ class SettingsFolder : public ::testing::Test {
     }
 
     static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        std::ofstream file(utf8_path(name), std::ios::binary | std::ios::trunc);
         file << bytes;
         ASSERT_TRUE(file.good()) << name;
     }
 
     static std::string get(const std::string& name) {
-        std::ifstream file(name, std::ios::binary);
+        std::ifstream file(utf8_path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
     // Every entry of a folder, hidden ones included, sorted.
     static std::vector<std::string> entries(const std::string& folder = ".") {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(utf8_path(folder))) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
         }
         std::sort(names.begin(), names.end());
         return names;
