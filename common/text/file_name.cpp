@@ -44,4 +44,22 @@ std::optional<std::u16string> utf16_file_name(std::string_view name) {
     return wide;
 }
 
+std::optional<std::string> utf8_file_name(std::u16string_view name) {
+    std::string narrow;
+    narrow.reserve(name.size() * 2);
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const char16_t unit = name[at];
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            append_utf8(narrow, unit);
+            continue;
+        }
+        const bool pair = unit < 0xDC00 && at + 1 < name.size() && name[at + 1] >= 0xDC00 &&
+                          name[at + 1] <= 0xDFFF;
+        if (!pair) return std::nullopt;
+        append_utf8(narrow, 0x10000 + ((unit - 0xD800) << 10) + (name[at + 1] - 0xDC00));
+        ++at;
+    }
+    return narrow;
+}
+
 }  // namespace tick

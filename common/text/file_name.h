@@ -16,4 +16,8 @@ std::string file_system_name(std::string_view stored_name);
 // Nothing for a name that is no UTF-8 or holds a byte 0, which no file system takes.
 std::optional<std::u16string> utf16_file_name(std::string_view name);
 
+// A name that Windows gives back, in UTF-8 with its separators as they are; nothing for a name
+// with half of a pair, which UTF-8 cannot hold.
+std::optional<std::string> utf8_file_name(std::u16string_view name);
+
 }  // namespace tick

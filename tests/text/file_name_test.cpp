@@ -55,5 +55,18 @@ TEST(FileName, WindowsNamesAreUtf16WithBackslashes) {
     for (const auto& c : cases) EXPECT_EQ(utf16_file_name(c.name), c.expected) << c.name;
 }
 
+TEST(FileName, WindowsNamesComeBackAsUtf8) {
+    for (const std::string name :
+         {"", "LOGO.bmp", "\\\\?\\C:\\ПАПКА\\логотип.bmp", "№Ёё\x01", "\U0001F600"}) {
+        const auto wide = utf16_file_name(name);
+        ASSERT_TRUE(wide) << name;
+        EXPECT_EQ(utf8_file_name(*wide), name);
+    }
+    EXPECT_EQ(utf8_file_name(u"A/B"), "A/B");
+    EXPECT_EQ(utf8_file_name(u"A\xD83D"), std::nullopt);        // a first half alone
+    EXPECT_EQ(utf8_file_name(u"A\xDE00-B"), std::nullopt);      // a second half alone
+    EXPECT_EQ(utf8_file_name(u"A\xDE00\xD83D"), std::nullopt);  // the halves swapped
+}
+
 }  // namespace
 }  // namespace tick
