@@ -1,7 +1,7 @@
 #pragma once
-// Replacing a file whole: the new content goes to a hidden file beside it, which takes the old
-// file's place only once it is complete and on the disk. Until then the old file stays exactly
-// as it was, whatever fails.
+// Replacing a file whole: the new content goes to a temporary file beside it (a hidden one on
+// POSIX), which takes the old file's place only once it is complete and on the disk. Until then
+// the old file stays exactly as it was, whatever fails.
 
 #include <span>
 #include <string>
