@@ -14,7 +14,8 @@
 namespace tick {
 
 inline void* handle_of(const File& file) {
-    return reinterpret_cast<void*>(file.handle());
+    // The handle crosses the system-neutral layer as an integer; this is where it turns back.
+    return reinterpret_cast<void*>(file.handle());  // NOLINT(performance-no-int-to-ptr)
 }
 
 // The name as the system's wide functions take it; nothing for a name that no file system
