@@ -26,7 +26,8 @@ bool exists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Not hidden: a new settings file takes the attributes of the temporary one as they are.
+// Not hidden (Wine shows a name with a leading dot as hidden): a new settings file takes the
+// attributes of the temporary one as they are.
 std::string temporary_name_for(const std::string& target, std::mt19937_64& random,
                                const char* kind) {
     std::array<char, 17> tag{};
