@@ -344,12 +344,14 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
             if (!piece->empty()) return piece;
             handles.push_back(s.reader->ready());
         } else {
-            if (break_pending.exchange(false)) {
-                take_wakes();  // the break's own wake; an end signal's is looked at above
-                return std::string("\x03");
-            }
             bool resize_seen = false;
             std::string keys = s.take_records(resize_seen);
+            if (break_pending.exchange(false)) {
+                // After the keys typed before it; its wake is taken with it (an end signal's
+                // is looked at above).
+                take_wakes();
+                return keys + "\x03";
+            }
             // A resize goes back to the caller, which repaints.
             if (!keys.empty() || resize_seen) return keys;
             handles.push_back(s.input);
