@@ -64,6 +64,11 @@ BOOL WINAPI on_console_event(DWORD event) {
     }
 }
 
+// Handles cross the layers as integers; a HANDLE is a pointer.
+HANDLE handle_of(NativeHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
+}
+
 bool is_console(HANDLE handle, DWORD& mode) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
@@ -330,7 +335,7 @@ std::optional<std::string> Terminal::read_input(int timeout_ms) {
 std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
     auto& s = *state_;
     if (s.input_ended) return std::nullopt;
-    const HANDLE wake = reinterpret_cast<HANDLE>(end_signal_wake());
+    const HANDLE wake = handle_of(end_signal_wake());
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
         std::vector<HANDLE> handles;
@@ -372,7 +377,7 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
 
 void Terminal::sleep_until(const Deadline& deadline) {
     auto& s = *state_;
-    const HANDLE wake = reinterpret_cast<HANDLE>(end_signal_wake());
+    const HANDLE wake = handle_of(end_signal_wake());
     while (tick::pending_end_signal() == 0 && !deadline.passed()) {
         std::vector<HANDLE> handles;
         if (end_signal_wake() != no_handle) handles.push_back(wake);

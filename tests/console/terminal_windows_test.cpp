@@ -175,7 +175,8 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeysAlone) {
     Terminal terminal;
     ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
     // The serial line waits on the keys' handle alone: the break makes it ready.
-    const auto keys = reinterpret_cast<HANDLE>(terminal.input_handle());
+    const auto keys =
+        reinterpret_cast<HANDLE>(terminal.input_handle());  // NOLINT(performance-no-int-to-ptr)
     EXPECT_EQ(::WaitForSingleObject(keys, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(keys_read(terminal), "\x03");
     EXPECT_EQ(terminal.pending_end_signal(), 0);
