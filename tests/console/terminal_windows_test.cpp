@@ -173,13 +173,25 @@ TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
 
 TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeysAlone) {
     Terminal terminal;
-    ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
-    // The serial line waits on the keys' handle alone: the break makes it ready.
-    const auto keys =
-        reinterpret_cast<HANDLE>(terminal.input_handle());  // NOLINT(performance-no-int-to-ptr)
-    EXPECT_EQ(::WaitForSingleObject(keys, 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(keys_read(terminal), "\x03");
-    EXPECT_EQ(terminal.pending_end_signal(), 0);
+    for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+        feed({key_record({0x41, 0, u'a'}, true)});
+        if (!::GenerateConsoleCtrlEvent(event, 0)) {
+            // Wine sends no Ctrl+Break to a process group of 0; Windows does.
+            EXPECT_EQ(event, DWORD{CTRL_BREAK_EVENT});
+            ::FlushConsoleInputBuffer(console_input());
+            continue;
+        }
+        // The serial line waits on the keys' handle alone: the break makes it ready.
+        const auto keys =
+            reinterpret_cast<HANDLE>(terminal.input_handle());  // NOLINT(performance-no-int-to-ptr)
+        EXPECT_EQ(::WaitForSingleObject(keys, 5000), WAIT_OBJECT_0) << event;
+        // The key typed before it comes first.
+        std::string got;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (got.size() < 2 && Clock::now() < deadline) got += terminal.read_input(100).value();
+        EXPECT_EQ(got, "a\x03") << event;
+        EXPECT_EQ(terminal.pending_end_signal(), 0);
+    }
 }
 
 TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
