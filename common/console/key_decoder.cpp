@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/console/pc_keyboard.h"
 #include "common/text/codepage.h"
 #include "common/text/utf8.h"
 
@@ -13,33 +14,7 @@ namespace {
 
 constexpr unsigned char esc = 27;
 
-// The keys that terminals send as sequences.
-enum class Key {
-    up,
-    down,
-    left,
-    right,
-    home,
-    end,
-    insert,
-    del,
-    page_up,
-    page_down,
-    f1,
-    f2,
-    f3,
-    f4,
-    f5,
-    f6,
-    f7,
-    f8,
-    f9,
-    f10,
-    f11,
-    f12,
-    shift_tab,
-    begin,
-};
+using Key = NamedKey;
 
 // xterm's modifier parameter is 1 plus these bits.
 constexpr int shift_bit = 1;
@@ -47,86 +22,10 @@ constexpr int alt_bit = 2;
 constexpr int ctrl_bit = 4;
 constexpr int meta_bit = 8;
 
-// The scan code of a key alone and with Shift, Ctrl or Alt; 0 where the PC keyboard gives a
-// code from 141 up or none, which is no key here.
-struct ScanRow {
-    unsigned char plain, shift, ctrl, alt;
-};
-
-ScanRow scan_row(Key key) {
-    switch (key) {
-        // Shift leaves the grey cursor keys as they are; with Ctrl only these four have codes
-        // below 141, and with Alt none has.
-        case Key::up:
-            return {72, 72, 0, 0};
-        case Key::down:
-            return {80, 80, 0, 0};
-        case Key::left:
-            return {75, 75, 115, 0};
-        case Key::right:
-            return {77, 77, 116, 0};
-        case Key::home:
-            return {71, 71, 119, 0};
-        case Key::end:
-            return {79, 79, 117, 0};
-        case Key::page_up:
-            return {73, 73, 132, 0};
-        case Key::page_down:
-            return {81, 81, 118, 0};
-        case Key::insert:
-            return {82, 82, 0, 0};
-        case Key::del:
-            return {83, 83, 0, 0};
-        case Key::f11:
-            return {133, 135, 137, 139};
-        case Key::f12:
-            return {134, 136, 138, 140};
-        case Key::shift_tab:
-            return {15, 15, 0, 0};
-        case Key::begin:
-            return {0, 0, 0, 0};  // keypad 5: no key
-        default:
-            break;
-    }
-    const auto n = static_cast<unsigned char>(static_cast<int>(key) - static_cast<int>(Key::f1));
-    return {static_cast<unsigned char>(59 + n), static_cast<unsigned char>(84 + n),
-            static_cast<unsigned char>(94 + n), static_cast<unsigned char>(104 + n)};
-}
-
-// The PC keyboard lets Alt win over Ctrl, and Ctrl over Shift.
+// The PC keyboard lets Alt (or Meta) win over Ctrl, and Ctrl over Shift.
 std::string key_text(Key key, int mods) {
-    const auto row = scan_row(key);
-    unsigned char code = row.plain;
-    if (mods & (alt_bit | meta_bit)) {
-        code = row.alt;
-    } else if (mods & ctrl_bit) {
-        code = row.ctrl;
-    } else if (mods & shift_bit) {
-        code = row.shift;
-    }
-    return code == 0 ? std::string{} : scan_key(code);
-}
-
-// The scan code of Alt with a letter, a digit, minus or equals; 0 for every other character.
-unsigned char alt_scan(unsigned char c) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr unsigned char row_start[] = {16, 30, 44};
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    for (int r = 0; r < 3; ++r) {
-        const auto at = rows[r].find(static_cast<char>(c));
-        if (at != std::string_view::npos) return static_cast<unsigned char>(row_start[r] + at);
-    }
-    if (c >= '1' && c <= '9') return static_cast<unsigned char>(120 + (c - '1'));
-    if (c == '0') return 129;
-    if (c == '-') return 130;
-    if (c == '=') return 131;
-    return 0;
-}
-
-// A typed character with Alt: the Alt scan code, or no key.
-std::string alt_text(unsigned char c) {
-    const auto code = alt_scan(c);
-    return code == 0 ? std::string{} : scan_key(code);
+    return named_key_text(
+        key, {(mods & shift_bit) != 0, (mods & ctrl_bit) != 0, (mods & (alt_bit | meta_bit)) != 0});
 }
 
 // CSI and SS3 forms whose final byte names the key; the parameters only carry modifiers.
@@ -356,7 +255,7 @@ DecodedKey decode_ss3(std::string_view input, bool settled, int extra_mods) {
     for (const auto& [final, character] : keypad_keys) {
         if (final == s.final) {
             if (extra_mods & (alt_bit | meta_bit)) {
-                return taken(s.length, alt_text(static_cast<unsigned char>(character)));
+                return taken(s.length, alt_key_text(static_cast<unsigned char>(character)));
             }
             return taken(s.length, std::string(1, character));
         }
@@ -385,7 +284,7 @@ DecodedKey decode_escape(std::string_view input, bool settled) {
     if (next == '[') return decode_csi(input, settled, 0);
     if (next == 'O') {
         // Alone after the wait it was Alt+O, not the start of an SS3 sequence.
-        if (input.size() == 2) return settled ? taken(2, alt_text('O')) : partial();
+        if (input.size() == 2) return settled ? taken(2, alt_key_text('O')) : partial();
         return decode_ss3(input, settled, 0);
     }
     if (next == esc) {
@@ -410,7 +309,7 @@ DecodedKey decode_escape(std::string_view input, bool settled) {
     }
     // Alt with a letter, digit, minus or equals; Alt with Esc, Backspace, Enter or
     // punctuation gives no key.
-    return taken(2, alt_text(next));
+    return taken(2, alt_key_text(next));
 }
 
 }  // namespace
