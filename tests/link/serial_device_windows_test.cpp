@@ -320,7 +320,7 @@ TEST_F(WirePort, WithoutEndSignalTheDeviceWaitsForThePort) {
                 control.ask('R');
             });
         if (unplug) {
-            EXPECT_TRUE(ending.error == error::device_io_error || ending.drained == Drain::failed);
+            EXPECT_EQ(ending.error, error::device_io_error) << "the frame in flight failed";
             EXPECT_EQ(device.close(), Drain::failed);
             return;
         }
