@@ -15,7 +15,7 @@ namespace tick {
 class SerialDevice;
 
 // The device that stands for port 1 or 2: TICK_COM1 / TICK_COM2 when set and not empty, else
-// /dev/ttyS0 / /dev/ttyS1.
+// the system's own (default_serial_device: /dev/ttyS0 and /dev/ttyS1, or COM1 and COM2).
 std::string serial_device_path(int port_number);
 
 class SerialLink final : public FrameSink {
