@@ -302,6 +302,7 @@ SerialDevice::~SerialDevice() {
 }
 
 void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* keys) {
+    if (bytes.empty()) return;
     auto& state = *state_;
     EndBound bound;
     // The frame before leaves first, so that at most one is in flight besides the driver's
@@ -317,7 +318,6 @@ void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* ke
         }
         wait_for_device(state.completed, bound.deadline(), keys);
     }
-    if (bytes.empty()) return;
     // The frame counts as sent once the driver has it: the pause after it overlaps its wire
     // time.
     state.in_flight.assign(bytes.begin(), bytes.end());
