@@ -2,8 +2,8 @@
 """The wire of a serial port for a Windows test program under Wine.
 
 Usage: wine_wire.py PREFIX COMMAND...
-  PREFIX   the Wine prefix, made on first use, once for all the tests sharing it
-  COMMAND  runs the test program, e.g. wine serial_device_windows_test.exe ARGS
+  PREFIX   the Wine prefix the test program runs in (made before, by the tests' fixture)
+  COMMAND  runs the test program there, e.g. tests/windows/wine-run PREFIX PROGRAM.exe ARGS
 
 Three pseudo-terminals become COM ports of the prefix:
   the port     TICK_TEST_PORT: the device under test; its slave keeps the line a fresh pty
@@ -20,7 +20,6 @@ TICK_TEST_MISSING names a COM port the prefix does not have. The test program's 
 this script's status.
 """
 
-import fcntl
 import os
 import select
 import subprocess
@@ -33,17 +32,12 @@ SPEEDS = {getattr(termios, name): int(name[1:]) for name in dir(termios)
           if name.startswith("B") and name[1:].isdigit()}
 
 
-def prepared_prefix(prefix):
-    os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    os.makedirs(prefix, exist_ok=True)
-    with open(os.path.join(os.path.dirname(prefix.rstrip("/")), ".wine-prefix.lock"),
-              "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if not os.path.isdir(os.path.join(prefix, "dosdevices")):
-            subprocess.run(["wineboot", "-i"], check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            subprocess.run(["wineserver", "-w"], check=True)
-    return os.path.join(prefix, "dosdevices")
+def devices_of(prefix):
+    """The prefix's folder of devices; the prefix is made before the tests, by their fixture."""
+    devices = os.path.join(prefix, "dosdevices")
+    if not os.path.isdir(devices):
+        sys.exit(f"wine_wire.py: no Wine prefix at {prefix}")
+    return devices
 
 
 class Ports:
@@ -129,7 +123,7 @@ class Pty:
 
 
 def main():
-    devices = prepared_prefix(os.path.abspath(sys.argv[1]))
+    devices = devices_of(os.path.abspath(sys.argv[1]))
     port, wire, control = Pty(raw=False), Pty(raw=True), Pty(raw=True)
     ports = Ports(devices)
     try:
