@@ -218,6 +218,22 @@ def settings_file(values, line_end=b"\r\n"):
     return b"".join(v.encode("ascii") + line_end for v in values)
 
 
+def parameter_file(port="1", values=None, **changes):
+    """A TICKSET.INI with No k = k unless changed (no13="300" sets No13)."""
+    values = values or [str(k) for k in range(1, 19)]
+    for name, value in changes.items():
+        values[int(name[2:]) - 1] = value
+    return settings_file([port] + values)
+
+
+def upload_bytes(values):
+    """The 18 parameter frames that an upload of `values` (whole numbers) sends."""
+    frames = bytearray()
+    for k, value in enumerate(values, start=1):
+        frames += bytes([k, value // 256, value % 256])
+    return bytes(frames)
+
+
 def loader_settings(name="LOGO", port="1", pause="0", offset="0"):
     """A TICKGFX.INI: the bitmap name (text, or code page 866 bytes) in quotes, then three numbers."""
     if isinstance(name, str):

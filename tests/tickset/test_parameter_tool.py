@@ -2,25 +2,10 @@
 
 import unittest
 
-from program_harness import ProgramRun, settings_file
+from program_harness import ProgramRun, parameter_file, upload_bytes
 
 ESC = b"\x1b"
 ENTER = b"\r"
-
-
-def parameter_file(port="1", values=None, **changes):
-    """A TICKSET.INI with No k = k unless changed (no13="300" sets No13)."""
-    values = values or [str(k) for k in range(1, 19)]
-    for name, value in changes.items():
-        values[int(name[2:]) - 1] = value
-    return settings_file([port] + values)
-
-
-def upload_bytes(values):
-    frames = bytearray()
-    for k, value in enumerate(values, start=1):
-        frames += bytes([k, value // 256, value % 256])
-    return bytes(frames)
 
 
 def cp866(text):
