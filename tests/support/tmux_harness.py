@@ -92,6 +92,46 @@ class Pane:
             rows.append(runs)
         return rows
 
+    def cells(self):
+        """The pane as rows of cells (character, foreground, background, other attributes):
+        the colours as their SGR codes (None for the terminal's default), the attributes a
+        sorted tuple of the other codes in force (bold 1, reverse 7 ...). Blanks past the end
+        of a row, which capture-pane leaves out, are default blanks."""
+        columns, rows = (int(n) for n in self._tmux(
+            "display-message", "-p", "#{pane_width} #{pane_height}").stdout.split())
+        grid, foreground, background, other = [], None, None, set()
+        for line in self.capture(colours=True).split("\n")[:rows]:
+            row = []
+            for part in re.split(r"(\x1b\[[0-9;]*m)", line):
+                if not part.startswith("\x1b["):
+                    row += [(c, foreground, background, tuple(sorted(other))) for c in part]
+                    continue
+                codes = part[2:-1].split(";")
+                while codes:
+                    code = codes.pop(0)
+                    if code in ("", "0"):
+                        foreground, background, other = None, None, set()
+                    elif code in ("38", "48") and codes[:1] == ["5"]:
+                        colour = f"{code};5;{codes[1]}"
+                        del codes[:2]
+                        foreground, background = ((colour, background) if code == "38"
+                                                  else (foreground, colour))
+                    elif code == "39":
+                        foreground = None
+                    elif code == "49":
+                        background = None
+                    elif re.fullmatch(r"3[0-7]|9[0-7]", code):
+                        foreground = code
+                    elif re.fullmatch(r"4[0-7]|10[0-7]", code):
+                        background = code
+                    elif re.fullmatch(r"2[1-9]", code):
+                        other -= {"1", "2"} if code == "22" else {code[1]}
+                    else:
+                        other.add(code)
+            row += [(" ", None, None, ())] * (columns - len(row))
+            grid.append(row)
+        return grid + [[(" ", None, None, ())] * columns] * (rows - len(grid))
+
     def check_rows_in_colour(self, test, rows):
         """Asserts the top rows' texts, and that every non-blank character of each row is in
         that row's foreground colour (None for a row without any) on black."""
