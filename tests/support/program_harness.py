@@ -13,7 +13,10 @@ import tty
 
 
 def program_path(name):
-    """The built program, as CTest passes it in the environment (TICKSET, TICKGFX)."""
+    """The built program, as CTest passes it in the environment (TICKSET, TICKGFX); a path (a
+    program from elsewhere) is taken as it is."""
+    if os.sep in name:
+        return name
     path = os.environ.get(name.upper())
     if not path:
         raise RuntimeError(f"{name.upper()} is not set: run through ctest")

@@ -1,0 +1,131 @@
+"""The Windows programs under Wine with redirected keys: the bytes on the wire, the saved file
+and the errors of the settings file, as the Linux build gives them."""
+
+import os
+import re
+import unittest
+
+from bmp_file import bmp_file
+from program_harness import (graphics_frame, loader_settings, output_lines, parameter_file,
+                             progress_rows, settings_file, upload_bytes)
+from wine_harness import WineRun, WineTest, needs_wine
+
+ENTER = b"\r"
+ESC = b"\x1b"
+
+
+def attributes(listing):
+    """The attribute letters of the one file that `wine attrib FILE` lists."""
+    [line] = listing.stdout.decode("ascii").splitlines()
+    return set(line[:line.index("Z:\\")].replace(" ", ""))
+
+
+@needs_wine
+class ParameterTool(WineTest):
+    def setUp(self):
+        self.run_ = WineRun("tickset", self.prefix)
+        self.addCleanup(self.run_.close)
+
+    def test_entry_upload_and_save(self):
+        self.run_.write("TICKSET.INI", parameter_file())
+        done = self.run_.run(b"17" + ENTER + ENTER + ESC)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(self.run_.com1.received(), upload_bytes([7] + list(range(2, 19))))
+        self.assertEqual(self.run_.com2.received(), b"")
+        self.assertEqual(self.run_.read("TICKSET.INI"), parameter_file(no1="7"))
+        self.assertEqual(self.run_.files(), ["TICKSET.INI"])
+
+    def test_x_store_and_upload_go_to_com2(self):
+        self.run_.write("TICKSET.INI", parameter_file(no13="300", no2="2.5"))
+        done = self.run_.run(b"xs" + ENTER + ESC)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        values = list(range(1, 19))
+        values[12] = 300
+        self.assertEqual(self.run_.com2.received(), bytes([19, 0, 0]) + upload_bytes(values))
+        self.assertEqual(self.run_.com1.received(), b"")
+        self.assertEqual(self.run_.read("TICKSET.INI"),
+                         parameter_file(port="2", no13="300", no2="2.5"))
+
+    def test_esc_rewrites_the_file_in_plain_form(self):
+        odd = b"  1 \r\n0012.50\r\n-0.5,3\n" + settings_file(["4E0", "65535", "1E7", ".00000015"])
+        self.run_.write("TICKSET.INI", odd + settings_file([str(k) for k in range(8, 19)], b"\n"))
+        done = self.run_.run(ESC)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        expected = ["1", "12.5", "-.5", "3", "4", "65535", "1E+07", "1.5E-07"] + \
+            [str(k) for k in range(8, 19)]
+        self.assertEqual(self.run_.read("TICKSET.INI"), settings_file(expected))
+
+    def test_missing_file_is_file_not_found(self):
+        done = self.run_.run(ESC)
+        self.assertEqual(done.returncode, 53, done.stdout)
+        self.assertRegex(done.stdout, rb"^\r\nFile not found in module TICKSET2 at address "
+                                      rb"[0-9A-F]{4}:[0-9A-F]{4}\r\n")
+        self.assertEqual(self.run_.files(), [])
+
+    def test_read_only_file_is_an_access_error_and_kept(self):
+        # Wine shows a file of mode 0444 as read-only, and makes one read-only so: both ways.
+        for way in ("attrib +r", "chmod 0444"):
+            with self.subTest(way=way):
+                original = parameter_file(no5="55")
+                self.run_.write("TICKSET.INI", original)
+                if way == "chmod 0444":
+                    os.chmod(self.run_.path("TICKSET.INI"), 0o444)
+                else:
+                    self.assertEqual(self.run_.wine("attrib", "+r", "TICKSET.INI").returncode, 0)
+                self.assertIn("R", attributes(self.run_.wine("attrib", "TICKSET.INI")))
+                done = self.run_.run(b"5" + b"6" + ENTER + ESC)
+                self.assertEqual(done.returncode, 75, done.stdout)
+                self.assertIn(b"Path/File access error in module TICKSET2", done.stdout)
+                self.assertEqual(self.run_.read("TICKSET.INI"), original)
+                self.assertEqual(self.run_.files(), ["TICKSET.INI"])
+                self.run_.wine("attrib", "-r", "TICKSET.INI")
+
+    def test_save_keeps_the_attributes_and_hides_nothing(self):
+        for given in ([], ["+s"], ["+h"], ["+s", "+h"]):
+            with self.subTest(attributes=given):
+                self.run_.write("TICKSET.INI", parameter_file())
+                # Wine's attrib takes one change a call.
+                for change in ["-s", "-h"] + given:
+                    self.assertEqual(self.run_.wine("attrib", change, "TICKSET.INI").returncode,
+                                     0)
+                before = attributes(self.run_.wine("attrib", "TICKSET.INI"))
+                self.assertEqual(before, {"A"} | {a[1].upper() for a in given})
+                done = self.run_.run(b"e9" + ENTER + ESC)
+                self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertEqual(self.run_.read("TICKSET.INI"), parameter_file(no13="9"))
+                self.assertEqual(attributes(self.run_.wine("attrib", "TICKSET.INI")), before)
+                self.assertEqual(self.run_.files(), ["TICKSET.INI"])
+
+
+@needs_wine
+class GraphicsLoader(WineTest):
+    def setUp(self):
+        self.run_ = WineRun("tickgfx", self.prefix)
+        self.addCleanup(self.run_.close)
+
+    def test_a_bitmap_arrives_top_row_first(self):
+        rows = [0x18, 0x3C, 0x7E, 0xFF, 0xDB, 0x99, 0x81, 0x00,
+                0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80]
+        self.run_.write("TICKGFX.INI", loader_settings("PIC", "1", "0", "1000"))
+        self.run_.write("PIC.bmp", bmp_file(rows))
+        done = self.run_.run(ENTER)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(self.run_.com1.received(),
+                         b"".join(graphics_frame(1000 + n, row) for n, row in enumerate(rows)))
+        self.assertEqual(self.run_.com2.received(), b"")
+        self.assertEqual(progress_rows(done), list(range(16)))
+        # The menu is drawn again after the run; the run wrote nothing.
+        self.assertEqual(output_lines(done).count("Порт: COM 1 "), 2)
+        self.assertEqual(self.run_.read("PIC.bmp"), bmp_file(rows))
+        self.assertEqual(self.run_.files(), ["PIC.bmp", "TICKGFX.INI"])
+
+    def test_missing_file_is_file_not_found(self):
+        done = self.run_.run(ESC)
+        self.assertEqual(done.returncode, 53, done.stdout)
+        self.assertTrue(re.match(rb"^\r\nFile not found in module TICKGFXR", done.stdout),
+                        done.stdout)
+        self.assertEqual(self.run_.files(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

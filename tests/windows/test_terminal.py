@@ -1,0 +1,134 @@
+"""tickset.exe under Wine in a tmux pane of 80 by 25: the parameter screen cell for cell as the
+Linux build shows it, editing keys in an entry, the break, and the save on Esc."""
+
+import os
+import shlex
+import shutil
+import tempfile
+import time
+import unittest
+
+from program_harness import FakePort, parameter_file
+from tmux_harness import Pane, needs_tmux, program_path
+from wine_harness import PORTS, WineTest, needs_wine, pane_command, pane_environment
+
+SCREEN_END = "Z или X для установки соответствующего COM порта"
+HIT_ANY_KEY = "Hit any key to return to system"
+SETTINGS = parameter_file(no1="65535", no5="-5", no18="12.5")
+
+
+def on_screen(cell):
+    """What a person sees of a cell on a terminal whose defaults are the console's light grey
+    on black: the default foreground is light grey (37) and the default background black (40),
+    and a blank shows no foreground at all."""
+    char, foreground, background, other = cell
+    if background is None:
+        background = "40"
+    if char == " ":
+        foreground = None
+    elif foreground is None:
+        foreground = "37"
+    return char, foreground, background, other
+
+
+def linux_tickset():
+    """The Linux build's tickset, from TICK_LINUX_BUILD (a build folder), or None."""
+    folder = os.environ.get("TICK_LINUX_BUILD", "")
+    path = os.path.join(folder, "tickset")
+    return path if folder and os.access(path, os.X_OK) else None
+
+
+@needs_tmux
+@needs_wine
+class ParameterScreenUnderWine(WineTest):
+    def setUp(self):
+        self.port = FakePort()
+        self.addCleanup(self.port.close)
+        self.prefix.link_port(PORTS["TICK_COM1"], self.port.path)
+        self.folder = self.settings_folder()
+
+    def settings_folder(self):
+        folder = tempfile.mkdtemp(prefix="tick-wine-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "TICKSET.INI"), "wb") as f:
+            f.write(SETTINGS)
+        return folder
+
+    def start(self):
+        pane = Pane(pane_command(self.prefix, program_path("TICKSET")), cwd=self.folder,
+                    env=pane_environment(self.prefix))
+        self.addCleanup(pane.close)
+        # Wine's first start in a prefix takes a few seconds.
+        pane.wait_for_text(SCREEN_END, deadline=60)
+        return pane
+
+    def saved(self):
+        with open(os.path.join(self.folder, "TICKSET.INI"), "rb") as f:
+            return f.read()
+
+    def test_screen_is_the_linux_screen_cell_for_cell(self):
+        linux = linux_tickset()
+        if linux is None:
+            self.skipTest("TICK_LINUX_BUILD names no folder with a built tickset: "
+                          "configure with -DTICK_LINUX_BUILD=<the Linux build folder>")
+        wine = self.start()
+        with Pane(shlex.quote(linux), cwd=self.settings_folder(),
+                  env={"TICK_COM1": self.port.path}) as native:
+            native.wait_for_text(SCREEN_END)
+            expected = [[on_screen(cell) for cell in row] for row in native.cells()]
+            expected_cursor = native.cursor()
+        got = [[on_screen(cell) for cell in row] for row in wine.cells()]
+        for number, (want, have) in enumerate(zip(expected, got), start=1):
+            with self.subTest(row=number):
+                self.assertEqual(have, want, "".join(c for c, *_ in have))
+        self.assertEqual(len(got), 25)
+        # A hidden cursor's place is not on the screen.
+        cursor = wine.cursor()
+        self.assertEqual(cursor[2], expected_cursor[2])
+        if cursor[2]:
+            self.assertEqual(cursor, expected_cursor)
+
+    def test_left_insert_and_backspace_in_an_entry_then_esc_saves(self):
+        pane = self.start()
+        pane.send_keys("1", literal=True)
+        pane.wait_for_text("Место временной задержки №1:")
+        # Overwriting is the start; Left moves, Backspace takes the character on the left,
+        # Insert makes the next character push the rest right.
+        pane.send_keys("1234", literal=True)
+        pane.send_keys("Left", "Left", "BSpace")
+        pane.send_keys("9", literal=True)
+        pane.send_keys("IC")
+        pane.send_keys("5", literal=True)
+        pane.wait_for_text("№1:1954")
+        # The cursor is on the 4 that the 5 pushed right.
+        self.assertEqual(pane.cursor(), (1, len("Место временной задержки №1:195") + 1, True))
+        pane.send_keys("Enter")
+        pane.wait_for_text("'1' - №1: 1954 ")
+        self.assertEqual(self.saved(), SETTINGS)
+        pane.send_keys("Escape")
+        self.assertEqual(pane.wait_for_status(deadline=30), 0)
+        self.assertEqual(self.saved(), parameter_file(no1="1954", no5="-5", no18="12.5"))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["TICKSET.INI"])
+        self.assertTrue(pane.cursor()[2], "the cursor is shown again")
+
+    def test_ctrl_c_in_an_entry_is_the_break(self):
+        pane = self.start()
+        pane.send_keys("q", literal=True)
+        pane.wait_for_text("Начало бегущей строки (№11):")
+        pane.send_keys("12", literal=True)
+        pane.send_keys("C-c")
+        pane.wait_for_text(HIT_ANY_KEY)
+        rows = pane.rows()
+        self.assertEqual(rows[:2], ["Начало бегущей строки (№11):12*Break*", HIT_ANY_KEY])
+        # A key typed during the report's short pause is dropped with it: type until it ends.
+        for _ in range(40):
+            if pane.ended():
+                break
+            pane.send_keys("x", literal=True)
+            time.sleep(0.5)
+        self.assertEqual(pane.wait_for_status(deadline=30), 130)
+        self.assertEqual(self.saved(), SETTINGS)
+
+
+if __name__ == "__main__":
+    unittest.main()
