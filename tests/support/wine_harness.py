@@ -51,6 +51,17 @@ def _link_or_copy(source, target):
         shutil.copy2(source, target)
 
 
+def linux_program(name):
+    """The Linux build's program `name` from TICK_LINUX_BUILD (a build folder), to compare
+    with; skips the test where there is none."""
+    folder = os.environ.get("TICK_LINUX_BUILD", "")
+    path = os.path.join(folder, name)
+    if not folder or not os.access(path, os.X_OK):
+        raise unittest.SkipTest(f"TICK_LINUX_BUILD names no folder with a built {name}: "
+                                "configure with -DTICK_LINUX_BUILD=<a Linux build folder>")
+    return path
+
+
 class WinePrefix:
     """A prefix of one test's own, copied from the build's (TICK_WINE_PREFIX), beside it so
     that its links can be hard links."""

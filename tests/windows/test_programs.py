@@ -6,9 +6,9 @@ import re
 import unittest
 
 from bmp_file import bmp_file
-from program_harness import (graphics_frame, loader_settings, output_lines, parameter_file,
+from program_harness import (ProgramRun, graphics_frame, loader_settings, output_lines, parameter_file,
                              progress_rows, settings_file, upload_bytes)
-from wine_harness import WineRun, WineTest, needs_wine
+from wine_harness import WineRun, WineTest, linux_program, needs_wine
 
 ENTER = b"\r"
 ESC = b"\x1b"
@@ -18,6 +18,12 @@ def attributes(listing):
     """The attribute letters of the one file that `wine attrib FILE` lists."""
     [line] = listing.stdout.decode("ascii").splitlines()
     return set(line[:line.index("Z:\\")].replace(" ", ""))
+
+
+def masked_addresses(output):
+    """Redirected output with the report's address left out: it names a place in the sources,
+    and the two systems' sources differ where they touch the system."""
+    return re.sub(rb"at address [0-9A-F]{4}:[0-9A-F]{4}", b"at address ????:????", output)
 
 
 @needs_wine
@@ -54,6 +60,32 @@ class ParameterTool(WineTest):
         expected = ["1", "12.5", "-.5", "3", "4", "65535", "1E+07", "1.5E-07"] + \
             [str(k) for k in range(8, 19)]
         self.assertEqual(self.run_.read("TICKSET.INI"), settings_file(expected))
+
+    def test_output_file_and_wire_as_the_linux_build_gives_them(self):
+        linux = ProgramRun(linux_program("tickset"))
+        self.addCleanup(linux.close)
+        # (settings file, keys): entries asked again, a port change, store and upload, errors
+        # of an entry and of an upload, the end of the keys in an entry.
+        cases = [
+            (parameter_file(), b"17" + ENTER + ENTER + ESC),
+            (parameter_file(), b"e256" + ENTER + b"255" + ENTER + b"x" + b"s" + ENTER + ESC),
+            (parameter_file(), b"2" + b"12abc" + ENTER + b"3.5E38" + ENTER + b"5" + ENTER + ESC),
+            (parameter_file(no5="-3"), ENTER + ESC),
+            (parameter_file(port="3"), ENTER + ESC),
+            (parameter_file(), b"q" + b"12"),
+        ]
+        for settings, keys in cases:
+            with self.subTest(keys=keys):
+                runs = []
+                for run in (linux, self.run_):
+                    run.write("TICKSET.INI", settings)
+                    # What came before has settled at the end of the run before.
+                    before = (len(run.com1.received_now()), len(run.com2.received_now()))
+                    done = run.run(keys)
+                    runs.append((done.returncode, masked_addresses(done.stdout),
+                                 run.com1.received()[before[0]:],
+                                 run.com2.received()[before[1]:], run.read("TICKSET.INI")))
+                self.assertEqual(runs[1], runs[0])
 
     def test_missing_file_is_file_not_found(self):
         done = self.run_.run(ESC)

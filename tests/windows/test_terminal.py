@@ -10,7 +10,8 @@ import unittest
 
 from program_harness import FakePort, parameter_file
 from tmux_harness import Pane, needs_tmux, program_path
-from wine_harness import PORTS, WineTest, needs_wine, pane_command, pane_environment
+from wine_harness import (PORTS, WineTest, linux_program, needs_wine, pane_command,
+                          pane_environment)
 
 SCREEN_END = "Z или X для установки соответствующего COM порта"
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -29,13 +30,6 @@ def on_screen(cell):
     elif foreground is None:
         foreground = "37"
     return char, foreground, background, other
-
-
-def linux_tickset():
-    """The Linux build's tickset, from TICK_LINUX_BUILD (a build folder), or None."""
-    folder = os.environ.get("TICK_LINUX_BUILD", "")
-    path = os.path.join(folder, "tickset")
-    return path if folder and os.access(path, os.X_OK) else None
 
 
 @needs_tmux
@@ -67,10 +61,7 @@ class ParameterScreenUnderWine(WineTest):
             return f.read()
 
     def test_screen_is_the_linux_screen_cell_for_cell(self):
-        linux = linux_tickset()
-        if linux is None:
-            self.skipTest("TICK_LINUX_BUILD names no folder with a built tickset: "
-                          "configure with -DTICK_LINUX_BUILD=<the Linux build folder>")
+        linux = linux_program("tickset")
         wine = self.start()
         with Pane(shlex.quote(linux), cwd=self.settings_folder(),
                   env={"TICK_COM1": self.port.path}) as native:
