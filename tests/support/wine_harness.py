@@ -76,10 +76,14 @@ class WinePrefix:
         # program would start them anew (seconds each time) once the ones before have gone,
         # and the services it started would hold its output open after it ended.
         env = {**os.environ, **self.environment()}
-        subprocess.run([WINESERVER, "-p"], env=env, check=True, timeout=60)
-        subprocess.run([WINE, "cmd", "/c", "exit"], env=env, check=True, timeout=120,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run([WINESERVER, "-p"], env=env, check=True, timeout=60)
+            subprocess.run([WINE, "cmd", "/c", "exit"], env=env, check=True, timeout=120,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        except BaseException:
+            self.close()
+            raise
 
     def environment(self):
         return wine_environment(self.path)

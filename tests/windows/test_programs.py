@@ -6,8 +6,8 @@ import re
 import unittest
 
 from bmp_file import bmp_file
-from program_harness import (ProgramRun, graphics_frame, loader_settings, output_lines, parameter_file,
-                             progress_rows, settings_file, upload_bytes)
+from program_harness import (ProgramRun, graphics_frame, loader_settings, output_lines,
+                             parameter_file, progress_rows, settings_file, upload_bytes)
 from wine_harness import WineRun, WineTest, linux_program, needs_wine
 
 ENTER = b"\r"
