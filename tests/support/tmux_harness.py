@@ -42,8 +42,11 @@ class Pane:
         self.cwd = cwd or self.folder
         exports = "".join(
             f"export {name}={shlex.quote(value)}; " for name, value in (env or {}).items())
+        # Where the program leaves the terminal's signal keys on (Wine does), Ctrl+C is a
+        # SIGINT to the pane's whole process group: the wrapper outlives it, and a trap, unlike
+        # an ignored signal, is not handed on to the program.
         wrapper = (
-            f"{exports}cd {shlex.quote(self.cwd)}; "
+            f"trap : INT; {exports}cd {shlex.quote(self.cwd)}; "
             f"stty -a > {shlex.quote(self.stty_before)}; "
             f"{command}; echo $? > {shlex.quote(self.status_file)}.part; "
             f"stty -a > {shlex.quote(self.stty_after)}; "

@@ -77,7 +77,10 @@ class WinePrefix:
         # and the services it started would hold its output open after it ended.
         env = {**os.environ, **self.environment()}
         try:
-            subprocess.run([WINESERVER, "-p"], env=env, check=True, timeout=60)
+            # The server lists what it still holds when it is ended: not the test's output.
+            subprocess.run([WINESERVER, "-p"], env=env, check=True, timeout=60,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
             subprocess.run([WINE, "cmd", "/c", "exit"], env=env, check=True, timeout=120,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
