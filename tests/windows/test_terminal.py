@@ -1,5 +1,5 @@
-"""tickset.exe under Wine in a tmux pane of 80 by 25: the parameter screen cell for cell as the
-Linux build shows it, editing keys in an entry, the break, and the save on Esc."""
+"""tickset.exe under Wine in a tmux pane of 80 by 25: its screens cell for cell as the Linux
+build shows them, editing keys in an entry, the break, and the save on Esc."""
 
 import os
 import shlex
@@ -32,6 +32,19 @@ def on_screen(cell):
     return char, foreground, background, other
 
 
+def still_cells(pane, quiet=0.3, deadline=10.0):
+    """The pane's cells once nothing on it has changed for `quiet` seconds."""
+    end = time.monotonic() + deadline
+    last = None
+    while time.monotonic() < end:
+        now = (pane.capture(colours=True), pane.cursor())
+        if now == last:
+            return pane.cells()
+        last = now
+        time.sleep(quiet)
+    raise AssertionError("the pane did not settle:\n" + pane.capture())
+
+
 @needs_tmux
 @needs_wine
 class ParameterScreenUnderWine(WineTest):
@@ -60,24 +73,32 @@ class ParameterScreenUnderWine(WineTest):
         with open(os.path.join(self.folder, "TICKSET.INI"), "rb") as f:
             return f.read()
 
-    def test_screen_is_the_linux_screen_cell_for_cell(self):
+    def test_screens_are_the_linux_screens_cell_for_cell(self):
         linux = linux_program("tickset")
         wine = self.start()
-        with Pane(shlex.quote(linux), cwd=self.settings_folder(),
-                  env={"TICK_COM1": self.port.path}) as native:
-            native.wait_for_text(SCREEN_END)
-            expected = [[on_screen(cell) for cell in row] for row in native.cells()]
-            expected_cursor = native.cursor()
-        got = [[on_screen(cell) for cell in row] for row in wine.cells()]
-        for number, (want, have) in enumerate(zip(expected, got), start=1):
-            with self.subTest(row=number):
-                self.assertEqual(have, want, "".join(c for c, *_ in have))
-        self.assertEqual(len(got), 25)
-        # A hidden cursor's place is not on the screen.
-        cursor = wine.cursor()
-        self.assertEqual(cursor[2], expected_cursor[2])
-        if cursor[2]:
-            self.assertEqual(cursor, expected_cursor)
+        native = Pane(shlex.quote(linux), cwd=self.settings_folder(),
+                      env={"TICK_COM1": self.port.path})
+        self.addCleanup(native.close)
+        native.wait_for_text(SCREEN_END)
+        # (keys typed in both, text that shows they are done): the parameter screen, the same
+        # after a port change, an entry with its cursor.
+        steps = [([], SCREEN_END), (["x"], "Порт: COM 2"), (["e", "25"], "(№13):25")]
+        for keys, shown in steps:
+            with self.subTest(keys=keys):
+                for pane in (native, wine):
+                    for key in keys:
+                        pane.send_keys(key, literal=True)
+                    pane.wait_for_text(shown)
+                expected = [[on_screen(cell) for cell in row] for row in still_cells(native)]
+                got = [[on_screen(cell) for cell in row] for row in still_cells(wine)]
+                self.assertEqual(len(got), 25)
+                for number, (want, have) in enumerate(zip(expected, got), start=1):
+                    self.assertEqual(have, want, f"row {number}: " + "".join(c for c, *_ in have))
+                # A hidden cursor's place is not on the screen.
+                want_cursor, cursor = native.cursor(), wine.cursor()
+                self.assertEqual(cursor[2], want_cursor[2])
+                if cursor[2]:
+                    self.assertEqual(cursor, want_cursor)
 
     def test_left_insert_and_backspace_in_an_entry_then_esc_saves(self):
         pane = self.start()
