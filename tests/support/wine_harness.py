@@ -130,8 +130,12 @@ class WineRun(ProgramRun):
     def __init__(self, program, prefix, com1=None):
         super().__init__(program, com1)
         self.prefix = prefix
-        prefix.link_port(PORTS["TICK_COM1"], self.com1.path)
-        prefix.link_port(PORTS["TICK_COM2"], self.com2.path)
+        try:
+            prefix.link_port(PORTS["TICK_COM1"], self.com1.path)
+            prefix.link_port(PORTS["TICK_COM2"], self.com2.path)
+        except BaseException:
+            self.close()
+            raise
 
     def environment(self, env=None):
         return super().environment({**self.prefix.environment(), **PORTS, **(env or {})})
