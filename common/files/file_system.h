@@ -40,6 +40,10 @@ class File {
     std::string name_;
 };
 
+// Releases an open handle of the system, reporting nothing: a file dropped unclosed, whose
+// failure has no one left to tell.
+void close_quietly(NativeHandle handle) noexcept;
+
 // The run-time error for the system's error code `system_error` (errno on POSIX, the last
 // error on Windows). `name` is given when the failing call took the name: a
 // missing file then tells a missing folder apart, and a name the system refuses is a bad name.

@@ -29,22 +29,8 @@ struct DirectoryCloser {
 
 }  // namespace
 
-File::File(NativeHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, no_handle)), name_(std::move(other.name_)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (is_open()) ::close(descriptor_of(*this));
-        handle_ = std::exchange(other.handle_, no_handle);
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (is_open()) ::close(descriptor_of(*this));
+void close_quietly(NativeHandle handle) noexcept {
+    ::close(static_cast<int>(handle));
 }
 
 void File::close(FileUse use) {

@@ -32,22 +32,8 @@ DWORD piece_of(std::size_t size) {
 
 }  // namespace
 
-File::File(NativeHandle handle, std::string name) : handle_(handle), name_(std::move(name)) {}
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, no_handle)), name_(std::move(other.name_)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (is_open()) ::CloseHandle(handle_of(*this));
-        handle_ = std::exchange(other.handle_, no_handle);
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (is_open()) ::CloseHandle(handle_of(*this));
+void close_quietly(NativeHandle handle) noexcept {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));  // NOLINT(performance-no-int-to-ptr)
 }
 
 void File::close(FileUse use) {

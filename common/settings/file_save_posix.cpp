@@ -161,24 +161,7 @@ void FileSave::empty_old_file() {
     emptied_ = true;
 }
 
-void FileSave::write(std::span<const char> bytes) {
-    if (in_place_) {
-        empty_old_file();
-        write_all(old_file_, bytes);
-        return;
-    }
-    write_all(file_, bytes);
-}
-
-void FileSave::finish() {
-    if (in_place_) {
-        empty_old_file();
-        sync_file(old_file_);
-        old_file_.close(FileUse::writing);
-        return;
-    }
-    sync_file(file_);
-    file_.close(FileUse::writing);
+void FileSave::put_in_place() {
     const int renamed =
         retry_interrupted([&] { return ::rename(temporary_.path.c_str(), target_.c_str()); });
     if (renamed != 0) raise_file_error(errno, FileUse::writing, target_);
