@@ -40,7 +40,8 @@ std::optional<std::size_t> queued_bytes(int fd) noexcept {
 // the wait from sleeping; its own flag still tells it.
 void wait_for_device(int fd, short events, const Deadline& until, InputWatch* keys = nullptr) {
     const int wake_fd = pending_end_signal() == 0 ? static_cast<int>(end_signal_wake()) : -1;
-    const int keys_fd = keys != nullptr && !break_noted() ? static_cast<int>(keys->handle()) : -1;
+    // Keys that are not taken once an end is asked for would keep the wait from sleeping.
+    const int keys_fd = keys != nullptr && !end_requested() ? static_cast<int>(keys->handle()) : -1;
     pollfd fds[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {keys_fd, POLLIN, 0}};
     const int ready = ::poll(fds, 3, until.poll_timeout_ms());
     if (ready > 0 && fds[1].revents != 0 && pending_end_signal() == 0) take_wakes();

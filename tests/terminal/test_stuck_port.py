@@ -72,5 +72,30 @@ class StuckUpload(unittest.TestCase):
         with open(os.path.join(folder, "TICKGFX.INI"), "rb") as f:
             self.assertEqual(f.read(), LOADER_SETTINGS)
 
+    def test_keys_typed_before_an_end_signal_keep_no_wait_busy(self):
+        # A bitmap run watches the keys while a frame waits for room; once an end signal asks
+        # the program to end, keys that came meanwhile are no longer taken, so watching them
+        # would wake the wait at once, again and again, for the whole grace.
+        pane, pid, _ = self.start_on_stuck_port(
+            "tickgfx", {"TICKGFX.INI": LOADER_SETTINGS, "ROWS.bmp": bytes(62 + 4 * 50)},
+            "X для изменения смещения загрузки относительно начала строки")
+        os.kill(pid, signal.SIGTERM)
+        time.sleep(0.2)
+        pane.send_keys("x")
+        start = processor_seconds(pid)
+        time.sleep(1.0)  # within the grace: the program is still waiting for the port
+        used = processor_seconds(pid) - start
+        self.assertEqual(pane.wait_for_status(), 128 + signal.SIGTERM)
+        # A busy wait would use the whole second; a sleeping one next to nothing.
+        self.assertLess(used, 0.5)
+
+
+def processor_seconds(pid):
+    """The processor time that process `pid` has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 if __name__ == "__main__":
     unittest.main()
