@@ -21,6 +21,9 @@ namespace {
 // The longest a drain sleeps between two looks at a queue that does not move.
 constexpr auto longest_look = std::chrono::seconds(1);
 
+// How long a cancelled write is waited for before it is abandoned.
+constexpr DWORD cancel_wait_ms = 1000;
+
 HANDLE to_handle(NativeHandle handle) {
     return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
@@ -41,7 +44,8 @@ std::optional<std::size_t> queued_bytes(HANDLE port) noexcept {
 }
 
 // Sleeps until `done` (when given) is signalled, `until` passes or, while no end signal is
-// pending, one comes; and, while no break is noted, until keys come to the watch. A wake for
+// pending, one comes; and, while no end is asked for, until keys come to the watch (keys
+// that are not taken once an end is asked for would keep the wait from sleeping). A wake for
 // something else (a window resize) is taken here, so that it cannot keep the wait from
 // sleeping; its own flag still tells it.
 void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = nullptr) {
@@ -55,7 +59,7 @@ void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = null
         handles[count++] = to_handle(end_signal_wake());
     }
     DWORD keys_at = absent;
-    if (keys != nullptr && !break_noted() && keys->handle() != no_handle) {
+    if (keys != nullptr && !end_requested() && keys->handle() != no_handle) {
         keys_at = count;
         handles[count++] = to_handle(keys->handle());
     }
@@ -66,8 +70,11 @@ void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = null
     const DWORD ready = ::WaitForMultipleObjects(count, handles, FALSE, wait_ms(until));
     if (ready >= WAIT_OBJECT_0 + count) return;  // the time-out, or a handle that went away
     const DWORD which = ready - WAIT_OBJECT_0;
+    // The console's break comes as a wake, not as a key: the keys are looked at for it too.
     if (which == wake_at && pending_end_signal() == 0) take_wakes();
-    if (which == keys_at) keys->take_input();
+    if ((which == keys_at || which == wake_at) && keys != nullptr && !end_requested()) {
+        keys->take_input();
+    }
 }
 
 // Drops (CLRDTR, CLRRTS) or raises (SETDTR, SETRTS) DTR and RTS. Devices without modem lines
@@ -165,6 +172,9 @@ struct SerialDevice::State {
     OVERLAPPED write{};
     std::vector<std::uint8_t> in_flight;
     bool pending = false;
+    // A cancelled write that the driver did not give back: it may still read the bytes and
+    // write the OVERLAPPED, so this state is never freed.
+    bool abandoned = false;
 
     State() = default;
     State(const State&) = delete;
@@ -216,13 +226,18 @@ Write look_at_write(State& state) noexcept {
     return Write::idle;
 }
 
-// Gives up the write in flight; its bytes that went out stay sent.
+// Gives up the write in flight; its bytes that went out stay sent. A driver that does not
+// finish the cancel in time keeps no ending program alive: the write is abandoned instead.
 void cancel_write(State& state) noexcept {
-    if (!state.pending) return;
+    if (!state.pending || state.abandoned) return;
     ::CancelIoEx(state.port, &state.write);
     DWORD written = 0;
     // The driver may still touch the bytes until it has finished the cancel.
-    ::GetOverlappedResult(state.port, &state.write, &written, TRUE);
+    if (::GetOverlappedResultEx(state.port, &state.write, &written, cancel_wait_ms, FALSE) == 0 &&
+        ::GetLastError() == WAIT_TIMEOUT) {
+        state.abandoned = true;
+        return;
+    }
     state.pending = false;
     state.in_flight.clear();
 }
@@ -299,6 +314,9 @@ SerialDevice::SerialDevice(const std::string& path) : state_(std::make_unique<St
 
 SerialDevice::~SerialDevice() {
     close();
+    // The driver may still hold an abandoned write's bytes and OVERLAPPED: they outlive us.
+    if (state_->abandoned) [[maybe_unused]]
+        State* const kept = state_.release();
 }
 
 void SerialDevice::write_all(std::span<const std::uint8_t> bytes, InputWatch* keys) {
