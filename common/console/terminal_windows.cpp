@@ -21,10 +21,9 @@ namespace {
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-// The console's control handler runs on a thread of its own and reaches only these: the break
-// it noted, and the console input that it nudges so that every wait on the keys wakes.
+// The console's control handler runs on a thread of its own and reaches only this (and the
+// end signal's note and wake): the break it noted.
 std::atomic<bool> break_pending{false};
-std::atomic<HANDLE> nudged_input{nullptr};
 
 // Windows ends the process about 5 s after a closed window's event; the handler keeps it alive
 // this long for the main thread to deliver whole frames, restore the console and end itself.
@@ -40,16 +39,9 @@ BOOL WINAPI on_console_event(DWORD event) {
         case CTRL_BREAK_EVENT: {
             // The break: read_input gives it as Ctrl+C's key text. (With processed input off,
             // Windows reports Ctrl+C as a key record and only Ctrl+Break comes here; Wine sends
-            // Ctrl+C here too.) The focus record only makes
-            // the input ready, so that a wait on the keys alone (the serial line's) sees it too.
+            // Ctrl+C here too.) Every wait for keys watches the wake beside the keys.
             break_pending = true;
             wake_waits();
-            if (const HANDLE input = nudged_input) {
-                INPUT_RECORD nudge{};
-                nudge.EventType = FOCUS_EVENT;
-                DWORD written = 0;
-                ::WriteConsoleInputW(input, &nudge, 1, &written);
-            }
             return TRUE;
         }
         case CTRL_CLOSE_EVENT:
@@ -136,7 +128,7 @@ class InputReader {
         HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         HANDLE taken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
         std::string piece;
-        bool ended = false;  // written before `ready` is set, read after it is seen
+        std::atomic<bool> ended{false};  // set before `ready` is set, read after it is seen
         std::atomic<bool> stop{false};
 
         Shared() = default;
@@ -220,7 +212,6 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
                                     ENABLE_VIRTUAL_TERMINAL_INPUT);
         mode |= ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
         ::SetConsoleMode(s.input, mode);
-        nudged_input = s.input;
     } else if (s.input != nullptr && s.input != INVALID_HANDLE_VALUE) {
         s.reader = std::make_unique<InputReader>(s.input);
     } else {
@@ -239,7 +230,6 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
 Terminal::~Terminal() {
     auto& s = *state_;
     ::SetConsoleCtrlHandler(on_console_event, FALSE);
-    nudged_input = nullptr;
     // With the extended flags, so that quick edit comes back as it was too.
     if (!s.input_redirected) ::SetConsoleMode(s.input, s.saved_input_mode | ENABLE_EXTENDED_FLAGS);
     if (!s.output_redirected) {

@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
     EXPECT_FALSE(terminal.take_resize());
 }
 
-TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeysAlone) {
+TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
     Terminal terminal;
     for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
         feed({key_record({0x41, 0, u'a'}, true)});
@@ -181,10 +181,11 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeysAlone) {
             ::FlushConsoleInputBuffer(console_input());
             continue;
         }
-        // The serial line waits on the keys' handle alone: the break makes it ready.
-        const auto keys =
-            reinterpret_cast<HANDLE>(terminal.input_handle());  // NOLINT(performance-no-int-to-ptr)
-        EXPECT_EQ(::WaitForSingleObject(keys, 5000), WAIT_OBJECT_0) << event;
+        // The serial line waits on the keys' handle and the wake: the break makes one ready.
+        const HANDLE watched[] = {
+            reinterpret_cast<HANDLE>(terminal.input_handle()),  // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<HANDLE>(end_signal_wake())};       // NOLINT(performance-no-int-to-ptr)
+        EXPECT_LT(::WaitForMultipleObjects(2, watched, FALSE, 5000), WAIT_OBJECT_0 + 2) << event;
         // The key typed before it comes first.
         std::string got;
         const auto deadline = Clock::now() + std::chrono::seconds(5);
