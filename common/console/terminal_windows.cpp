@@ -10,6 +10,7 @@
 #include "common/console/console_key.h"
 #include "common/console/terminal.h"
 #include "common/system/end_signal.h"
+#include "common/system/windows_handle.h"
 #include "common/text/codepage.h"
 #include "common/text/utf8.h"
 
@@ -56,11 +57,6 @@ BOOL WINAPI on_console_event(DWORD event) {
     }
 }
 
-// Handles cross the layers as integers; a HANDLE is a pointer.
-HANDLE handle_of(NativeHandle handle) {
-    return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
-}
-
 bool is_console(HANDLE handle, DWORD& mode) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
@@ -73,25 +69,14 @@ WORD attribute_of(const Cell& cell) {
 
 // UTF-8 as the console's UTF-16; a broken sequence shows as the replacement character.
 std::wstring utf16_from_utf8(std::string_view bytes) {
-    std::wstring out;
+    std::u16string out;
     for (std::size_t at = 0; at < bytes.size();) {
         const auto c = read_utf8(bytes, at);
-        char32_t code = c.code;
-        if (c.length == 0 || !c.complete) {
-            code = U'\xFFFD';
-            at += 1;
-        } else {
-            at += c.length;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (code >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out += static_cast<wchar_t>(code);
-        }
+        const bool whole = c.length != 0 && c.complete;
+        append_utf16(out, whole ? c.code : U'\xFFFD');
+        at += whole ? c.length : 1;
     }
-    return out;
+    return {out.begin(), out.end()};
 }
 
 // Redirected keys come from a file or a pipe, which a wait cannot watch beside the wake: a
@@ -325,7 +310,7 @@ std::optional<std::string> Terminal::read_input(int timeout_ms) {
 std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
     auto& s = *state_;
     if (s.input_ended) return std::nullopt;
-    const HANDLE wake = handle_of(end_signal_wake());
+    const HANDLE wake = windows_handle(end_signal_wake());
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
         std::vector<HANDLE> handles;
@@ -367,7 +352,7 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
 
 void Terminal::sleep_until(const Deadline& deadline) {
     auto& s = *state_;
-    const HANDLE wake = handle_of(end_signal_wake());
+    const HANDLE wake = windows_handle(end_signal_wake());
     while (tick::pending_end_signal() == 0 && !deadline.passed()) {
         std::vector<HANDLE> handles;
         if (end_signal_wake() != no_handle) handles.push_back(wake);

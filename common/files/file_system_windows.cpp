@@ -33,7 +33,7 @@ DWORD piece_of(std::size_t size) {
 }  // namespace
 
 void close_quietly(NativeHandle handle) noexcept {
-    ::CloseHandle(reinterpret_cast<HANDLE>(handle));  // NOLINT(performance-no-int-to-ptr)
+    ::CloseHandle(windows_handle(handle));
 }
 
 void File::close(FileUse use) {

@@ -9,13 +9,13 @@
 
 #include "common/errors/run_time_error.h"
 #include "common/files/file_system.h"
+#include "common/system/windows_handle.h"
 #include "common/text/file_name.h"
 
 namespace tick {
 
 inline void* handle_of(const File& file) {
-    // The handle crosses the system-neutral layer as an integer; this is where it turns back.
-    return reinterpret_cast<void*>(file.handle());  // NOLINT(performance-no-int-to-ptr)
+    return windows_handle(file.handle());
 }
 
 // The name as the system's wide functions take it; nothing for a name that no file system

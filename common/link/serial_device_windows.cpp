@@ -13,6 +13,7 @@
 #include "common/link/serial_device.h"
 #include "common/system/deadline.h"
 #include "common/system/end_signal.h"
+#include "common/system/windows_handle.h"
 
 namespace tick {
 
@@ -23,10 +24,6 @@ constexpr auto longest_look = std::chrono::seconds(1);
 
 // How long a cancelled write is waited for before it is abandoned.
 constexpr DWORD cancel_wait_ms = 1000;
-
-HANDLE to_handle(NativeHandle handle) {
-    return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
-}
 
 // What WaitForMultipleObjects takes for `until`.
 DWORD wait_ms(const Deadline& until) {
@@ -56,12 +53,12 @@ void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = null
     DWORD wake_at = absent;
     if (pending_end_signal() == 0 && end_signal_wake() != no_handle) {
         wake_at = count;
-        handles[count++] = to_handle(end_signal_wake());
+        handles[count++] = windows_handle(end_signal_wake());
     }
     DWORD keys_at = absent;
     if (keys != nullptr && !end_requested() && keys->handle() != no_handle) {
         keys_at = count;
-        handles[count++] = to_handle(keys->handle());
+        handles[count++] = windows_handle(keys->handle());
     }
     if (count == 0) {
         ::Sleep(wait_ms(until));

@@ -31,15 +31,7 @@ std::optional<std::u16string> utf16_file_name(std::string_view name) {
             return std::nullopt;
         }
         at += c.length;
-        if (c.code == '/') {
-            wide += u'\\';
-        } else if (c.code < 0x10000) {
-            wide += static_cast<char16_t>(c.code);
-        } else {
-            const char32_t above = c.code - 0x10000;
-            wide += static_cast<char16_t>(0xD800 + (above >> 10));
-            wide += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
-        }
+        append_utf16(wide, c.code == '/' ? U'\\' : c.code);
     }
     return wide;
 }

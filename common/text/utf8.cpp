@@ -48,4 +48,14 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+void append_utf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+        return;
+    }
+    const char32_t above = c - 0x10000;
+    out += static_cast<char16_t>(0xD800 + (above >> 10));
+    out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+}
+
 }  // namespace tick

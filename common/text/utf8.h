@@ -21,4 +21,7 @@ Utf8Char read_utf8(std::string_view input, std::size_t at);
 // Appends the UTF-8 form of one character.
 void append_utf8(std::string& out, char32_t character);
 
+// Appends the UTF-16 form of one character (a pair above U+FFFF), as Windows takes text.
+void append_utf16(std::u16string& out, char32_t character);
+
 }  // namespace tick
