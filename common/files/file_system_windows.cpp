@@ -87,9 +87,13 @@ void raise_file_error(int last_error, FileUse use, std::string_view name, Source
 std::string folder_of(std::string_view name) {
     const std::size_t start = entry_start(name);
     if (start == 0) return ".";
-    // A drive or the root keeps its separator: "C:" alone is the drive's current folder.
-    const bool drive = start >= 2 && name[1] == ':';
-    if (start == 1 || (drive && start <= 3)) return std::string(name.substr(0, start));
+    // The system's own long form (\\?\C:\..., as a followed link is named) puts its drive
+    // after the prefix.
+    const std::size_t at = name.starts_with("\\\\?\\") || name.starts_with("\\\\.\\") ? 4 : 0;
+    // A drive or the root keeps its separator: "C:" alone is the drive's current folder, and
+    // \\?\C: is the volume rather than its root folder.
+    const bool drive = start >= at + 2 && name[at + 1] == ':';
+    if (start == 1 || (drive && start <= at + 3)) return std::string(name.substr(0, start));
     return std::string(name.substr(0, start - 1));
 }
 

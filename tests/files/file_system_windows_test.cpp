@@ -55,6 +55,8 @@ TEST_F(WindowsFiles, NamesSplitAtEitherSeparator) {
         {"C:\\GFX\\LOGO.bmp", "C:\\GFX", "LOGO.bmp"},
         {"C:LOGO.bmp", "C:", "LOGO.bmp"},
         {"GFX/", "GFX", ""},
+        {"\\\\?\\C:\\TICKSET.INI", "\\\\?\\C:\\", "TICKSET.INI"},
+        {"\\\\?\\C:\\GFX\\LOGO.bmp", "\\\\?\\C:\\GFX", "LOGO.bmp"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(folder_of(c.name), c.folder) << c.name;
