@@ -23,20 +23,27 @@ void run_file(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path path(argv[i]);
-        if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::directory_iterator(path)) {
-                if (!entry.is_regular_file()) continue;
-                run_file(entry.path());
+    // A folder that cannot be listed, or (on Windows) a name that does not convert to the
+    // system's wide names, ends the replay with its reason rather than an abort.
+    try {
+        int count = 0;
+        for (int i = 1; i < argc; ++i) {
+            const std::filesystem::path path(argv[i]);
+            if (std::filesystem::is_directory(path)) {
+                for (const auto& entry : std::filesystem::directory_iterator(path)) {
+                    if (!entry.is_regular_file()) continue;
+                    run_file(entry.path());
+                    ++count;
+                }
+            } else {
+                run_file(path);
                 ++count;
             }
-        } else {
-            run_file(path);
-            ++count;
         }
+        std::printf("%d inputs replayed\n", count);
+        return count > 0 ? 0 : 1;
+    } catch (const std::filesystem::filesystem_error& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
     }
-    std::printf("%d inputs replayed\n", count);
-    return count > 0 ? 0 : 1;
 }
