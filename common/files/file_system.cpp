@@ -22,4 +22,8 @@ File::~File() {
     if (is_open()) close_quietly(handle_);
 }
 
+void raise_file_error(int system_error, FileUse use, std::string_view name, SourcePlace where) {
+    raise_error(file_error(system_error, use, name), where);
+}
+
 }  // namespace tick

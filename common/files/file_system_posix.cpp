@@ -70,10 +70,6 @@ int file_error(int errno_value, FileUse use, std::string_view name) {
     }
 }
 
-void raise_file_error(int errno_value, FileUse use, std::string_view name, SourcePlace where) {
-    raise_error(file_error(errno_value, use, name), where);
-}
-
 std::string folder_of(std::string_view name) {
     const auto slash = name.find_last_of('/');
     if (slash == std::string_view::npos) return ".";

@@ -80,10 +80,6 @@ int file_error(int last_error, FileUse use, std::string_view name) {
     }
 }
 
-void raise_file_error(int last_error, FileUse use, std::string_view name, SourcePlace where) {
-    raise_error(file_error(last_error, use, name), where);
-}
-
 std::string folder_of(std::string_view name) {
     const std::size_t start = entry_start(name);
     if (start == 0) return ".";
