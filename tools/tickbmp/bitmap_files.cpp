@@ -1,0 +1,59 @@
+#include "tools/tickbmp/bitmap_files.h"
+
+#include <span>
+
+#include "common/errors/run_time_error.h"
+#include "common/files/file_system.h"
+#include "common/settings/file_save.h"
+#include "tools/tickbmp/check.h"
+#include "tools/tickbmp/tool_failure.h"
+
+namespace tick {
+
+namespace {
+
+[[noreturn]] void fail_on_file(const std::string& path, const RunTimeError& error) {
+    throw BitmapToolFailure(bitmap_status::file,
+                            path + ": " + std::string(error_message(error.number())));
+}
+
+}  // namespace
+
+std::string read_whole_file(const std::string& path) {
+    try {
+        const File file = open_for_reading(path);
+        std::string content;
+        char buffer[65536];
+        for (;;) {
+            const std::size_t n = read_some(file, buffer);
+            if (n == 0) break;
+            content.append(buffer, n);
+        }
+        return content;
+    } catch (const RunTimeError& error) {
+        fail_on_file(path, error);
+    }
+}
+
+void write_bitmap_file(const std::string& path, std::string_view bitmap) {
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.size());
+    if (!check_bmp(bytes, 0).sound) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                path + ": the bitmap made would not load as drawn; not written");
+    }
+    try {
+        FileSave save(path);
+        // Writing into the old file would leave it short after a failure.
+        if (save.in_place()) {
+            throw BitmapToolFailure(bitmap_status::file,
+                                    path + ": its folder takes no new file; not written");
+        }
+        save.write(bitmap);
+        save.finish();
+    } catch (const RunTimeError& error) {
+        fail_on_file(path, error);
+    }
+}
+
+}  // namespace tick

@@ -1,0 +1,18 @@
+#pragma once
+// The files of tickbmp: a whole file read, and a bitmap written whole. A failure is a
+// BitmapToolFailure with status 3 whose message names the file.
+
+#include <string>
+#include <string_view>
+
+namespace tick {
+
+std::string read_whole_file(const std::string& path);
+
+// Replaces `path` with `bitmap` atomically: a temporary file beside it, flushed, renamed over
+// it (over the file a symbolic link points at). A failure leaves the old file as it was and no
+// temporary file. `path` may be the file that the bitmap was made from. The bitmap is checked
+// by the rules of `check` first; one that would not load as drawn is never written.
+void write_bitmap_file(const std::string& path, std::string_view bitmap);
+
+}  // namespace tick

@@ -1,0 +1,60 @@
+// tickbmp: makes and checks the bitmaps that tickgfx loads into the running line.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tools/tickbmp/check.h"
+#include "tools/tickbmp/options.h"
+#include "tools/tickbmp/picture_bitmap.h"
+#include "tools/tickbmp/text_bitmap.h"
+#include "tools/tickbmp/tool_failure.h"
+
+namespace {
+
+void print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+int run(const std::vector<std::string_view>& arguments) {
+    const tick::BitmapCommand command = tick::parse_bitmap_command(arguments);
+    if (const auto* usage = std::get_if<tick::BitmapUsageError>(&command)) {
+        print(stderr, "tickbmp: " + usage->message + "\nTry 'tickbmp --help'.\n");
+        return tick::bitmap_status::usage;
+    }
+    if (const auto* request = std::get_if<tick::BitmapRequest>(&command)) {
+        print(stdout, *request == tick::BitmapRequest::version
+                          ? std::string("tickbmp ") + TICK_VERSION + "\n"
+                          : std::string(tick::bitmap_usage_text));
+        return tick::bitmap_status::done;
+    }
+    try {
+        if (const auto* check = std::get_if<tick::CheckOptions>(&command)) {
+            return tick::run_check(*check);
+        }
+        if (const auto* text = std::get_if<tick::TextOptions>(&command)) tick::run_text(*text);
+        if (const auto* picture = std::get_if<tick::PictureOptions>(&command)) {
+            tick::run_picture(*picture);
+        }
+        return tick::bitmap_status::done;
+    } catch (const tick::BitmapToolFailure& failure) {
+        print(stderr, std::string("tickbmp: ") + failure.what() + "\n");
+        return failure.status;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run({argv + 1, argv + argc});
+    } catch (const std::exception& failure) {
+        // Only running out of memory gets here.
+        std::fprintf(stderr, "tickbmp: %s\n", failure.what());
+        return tick::bitmap_status::file;
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// `tickbmp text`: a text drawn with an 8-pixel bitmap console font, as the loader's bitmap.
+
+#include "tools/tickbmp/options.h"
+
+namespace tick {
+
+// Writes the bitmap to OUT; a failure is a BitmapToolFailure.
+void run_text(const TextOptions& options);
+
+}  // namespace tick
