@@ -97,13 +97,13 @@ std::optional<BitmapUsageError> read_arguments(std::span<const std::string_view>
         if (!valued(name, value, error)) {
             return BitmapUsageError{"unknown option " + std::string(argument)};
         }
-        if (error) return error;
         if (equals == std::string_view::npos) {
             if (i + 1 >= arguments.size()) {
                 return BitmapUsageError{std::string(name) + " needs a value"};
             }
             ++i;
         }
+        if (error) return error;
     }
     if (operands.size() != operand_count) {
         return BitmapUsageError{operands.size() < operand_count ? "too few operands"
