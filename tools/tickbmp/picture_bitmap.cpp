@@ -1,11 +1,39 @@
 #include "tools/tickbmp/picture_bitmap.h"
 
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "common/bitmap/bmp_layout.h"
+#include "tools/tickbmp/bitmap_files.h"
+#include "tools/tickbmp/line_picture.h"
+#include "tools/tickbmp/picture_file.h"
 #include "tools/tickbmp/tool_failure.h"
 
 namespace tick {
 
-void run_picture(const PictureOptions& /*options*/) {
-    throw BitmapToolFailure(bitmap_status::cannot_draw, "picture: not built yet");
+void run_picture(const PictureOptions& options) {
+    // The whole file is read before OUT is written, so OUT may be IN.
+    const std::string content = read_whole_file(options.in);
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    const auto picture = read_picture(bytes);
+    if (const auto* refusal = std::get_if<PictureRefusal>(&picture)) {
+        throw BitmapToolFailure(bitmap_status::file, options.in + ": " + refusal->reason);
+    }
+    const LineShading shading{options.threshold, options.invert};
+    auto drawn = options.as_is ? as_is_columns(std::get<Picture>(picture), shading)
+                               : line_columns(std::get<Picture>(picture), shading);
+    if (const auto* refusal = std::get_if<PictureRefusal>(&drawn)) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw, options.in + ": " + refusal->reason);
+    }
+    std::vector<std::uint8_t> columns = std::move(std::get<std::vector<std::uint8_t>>(drawn));
+    if (options.flip) {
+        for (std::uint8_t& column : columns) column = flip_column(column);
+    }
+    write_bitmap_file(options.out, sound_bmp(columns));
 }
 
 }  // namespace tick
