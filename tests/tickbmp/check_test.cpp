@@ -66,7 +66,7 @@ Bytes top_down_file() {
     return file;
 }
 
-Bytes changed(std::function<void(Bytes&)> change) {
+Bytes changed(const std::function<void(Bytes&)>& change) {
     Bytes file = sound_file();
     change(file);
     return file;
