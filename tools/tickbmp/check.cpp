@@ -186,7 +186,8 @@ void describe_length(Findings& findings, std::uint64_t length, const BmpHeader& 
                        number(header.data_offset) + " + " + number(bmp_row_size(header)) + " x " +
                        number(rows) + " = " + number(needed);
     text += length > needed
-                ? ": " + number(length - needed) + " bytes follow the picture."
+                ? ": " + number(length - needed) +
+                      (length - needed == 1 ? " byte follows" : " bytes follow") + " the picture."
                 : ": the file ends " + number(needed - length) + " bytes before its picture does.";
     findings.add(text);
 }

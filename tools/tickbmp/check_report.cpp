@@ -106,14 +106,16 @@ CheckReport check_report(const CheckOptions& options, std::span<const std::uint8
     report.text += draw_line({options.offset, columns, options.flip}, {});
     const std::uint64_t last = options.offset + sent.size() - 1;
     const std::string count = std::to_string(sent.size());
-    report.text += wrap_text(
-        count + (sent.size() == 1 ? " column, address " : " columns, addresses ") +
-            std::to_string(options.offset) +
-            (sent.size() == 1 ? std::string() : " to " + std::to_string(last)) +
-            "; the load takes about " + duration_text(load_seconds(sent.size(), options.pause)) +
-            " at pause factor " + factor_text(options.pause) + " (" +
-            duration_text(row_seconds(options.pause)) + " a row).",
-        "", "");
+    report.text +=
+        wrap_text(count + (sent.size() == 1 ? " column, address " : " columns, addresses ") +
+                      std::to_string(options.offset) +
+                      (sent.size() == 1 ? std::string() : " to " + std::to_string(last)) + ".",
+                  "", "");
+    report.text += wrap_text("The load takes about " +
+                                 duration_text(load_seconds(sent.size(), options.pause)) +
+                                 " at pause factor " + factor_text(options.pause) + " (" +
+                                 duration_text(row_seconds(options.pause)) + " a row).",
+                             "", "");
     return report;
 }
 

@@ -5,7 +5,8 @@
 //     - each finding, wrapped, its further lines indented
 //
 //     the line as the board shows it (draw_line)
-//     N columns, addresses A to B; the load takes about T at pause factor F (R a row).
+//     N columns, addresses A to B.
+//     The load takes about T at pause factor F (R a row).
 //
 // A file that tickgfx sends nothing of gets a line that says so instead of the drawing.
 
