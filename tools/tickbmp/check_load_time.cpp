@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tickgfx/bitmap_pause.h"
+#include "common/bitmap/bitmap_pause.h"
 
 namespace tick {
 
