@@ -10,7 +10,7 @@
 #include "common/system/deadline.h"
 #include "common/text/codepage.h"
 #include "common/text/file_name.h"
-#include "tickgfx/bitmap_pause.h"
+#include "common/bitmap/bitmap_pause.h"
 
 namespace tick {
 

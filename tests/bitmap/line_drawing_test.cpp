@@ -48,9 +48,10 @@ TEST(LineDrawing, ALongLineWrapsWithinThePageAndMarksItsPositions) {
     EXPECT_EQ(lines[0].substr(0, 20), "address 0         10");
     EXPECT_EQ(lines[2], "№       1,2        11");
     EXPECT_EQ(characters(lines[3]), 78U);
-    const auto second = std::find(lines.begin() + 1, lines.end(), "address 70        80        90"
-                                                                  "        100       110       120"
-                                                                  "       130");
+    const auto second = std::find(lines.begin() + 1, lines.end(),
+                                  "address 70        80        90"
+                                  "        100       110       120"
+                                  "       130");
     ASSERT_NE(second, lines.end());
     EXPECT_EQ(lines.back(), "№5 at 500 lies outside the columns 0 to 149");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "№                12"), lines.end());

@@ -1,4 +1,5 @@
-"""An install puts both programs and both manual pages in place, and the pages render."""
+"""An install puts the programs, the helpers and their manual pages in place, and the pages
+render."""
 
 import os
 import shutil
@@ -7,6 +8,8 @@ import tempfile
 import unittest
 
 PROGRAMS = ("tickset", "tickgfx")
+# The helper programs, installed with them.
+INSTALLED = PROGRAMS + ("tickbmp", "ticksim")
 MANUALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "man")
 
 
@@ -22,7 +25,7 @@ class Install(unittest.TestCase):
                                    os.environ["TICK_BUILD"], "--prefix", prefix],
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
             self.assertEqual(done.returncode, 0, done.stdout)
-            for name in PROGRAMS:
+            for name in INSTALLED:
                 with self.subTest(program=name):
                     program = os.path.join(prefix, "bin", name)
                     self.assertTrue(os.access(program, os.X_OK), program)
@@ -40,9 +43,11 @@ class Install(unittest.TestCase):
 class ManualPages(unittest.TestCase):
     @unittest.skipIf(shutil.which("groff") is None, "groff is not installed")
     def test_pages_render_without_a_warning(self):
-        for name in PROGRAMS:
+        for name in INSTALLED:
             with self.subTest(page=name):
-                done = subprocess.run(["groff", "-man", "-ww", "-z", manual(name)],
+                # -k -Tutf8: a page may hold UTF-8 (the bitmap tool's Russian examples).
+                done = subprocess.run(["groff", "-k", "-Tutf8", "-man", "-ww", "-z",
+                                       manual(name)],
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
                 self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
 

@@ -12,7 +12,7 @@
 #include "common/files/any_access_file.h"
 #include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
-#include "tickgfx/bitmap_pause.h"
+#include "common/bitmap/bitmap_pause.h"
 
 namespace tick {
 namespace {

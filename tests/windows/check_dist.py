@@ -1,12 +1,13 @@
 """Builds the Windows package and checks what it holds.
 
-    check_dist.py CMAKE BUILD_DIR ZIP SOURCE_DIR
+    check_dist.py CMAKE BUILD_DIR ZIP SOURCE_DIR [FONT]
 
-The zip unpacks into one folder named after it, holding the two programs, the README for
-Windows with CR LF line ends, and the example settings and bitmap exactly as they are in
-examples/.
+The zip unpacks into one folder named after it, holding the programs, the README for Windows
+with CR LF line ends, the example settings and bitmap exactly as they are in examples/, and,
+where the bitmap tool is built, tickbmp.exe with its default font FONT, unpacked.
 """
 
+import gzip
 import pathlib
 import subprocess
 import sys
@@ -15,6 +16,7 @@ import zipfile
 
 def main():
     cmake, build, zip_path, source = sys.argv[1], *map(pathlib.Path, sys.argv[2:5])
+    font = pathlib.Path(sys.argv[5]) if len(sys.argv) > 5 else None
     subprocess.run([cmake, "--build", str(build), "--target", "dist"], check=True)
     folder = zip_path.stem
     with zipfile.ZipFile(zip_path) as package:
@@ -25,12 +27,15 @@ def main():
         return content.get(f"{folder}/{name}", b"")
 
     examples = ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")
-    expected = {f"{folder}/{name}"
-                for name in ("tickset.exe", "tickgfx.exe", "README.txt", *examples)}
+    programs = ("tickset.exe", "tickgfx.exe") + (("tickbmp.exe",) if font else ())
+    font_name = "FullCyrSlav-VGA8.psf"
+    expected = {f"{folder}/{name}" for name in (*programs, "README.txt", *examples)}
+    if font:
+        expected.add(f"{folder}/{font_name}")
     failures = []
     if set(content) != expected:
         failures.append(f"the zip holds {sorted(content)}, not {sorted(expected)}")
-    for name in ("tickset.exe", "tickgfx.exe"):
+    for name in programs:
         if not packed(name).startswith(b"MZ"):
             failures.append(f"{name} is not a Windows program")
     readme = packed("README.txt")
@@ -39,6 +44,12 @@ def main():
     for name in examples:
         if packed(name) != (source / "examples" / name).read_bytes():
             failures.append(f"{name} differs from examples/{name}")
+    if font:
+        data = font.read_bytes()
+        if data[:2] == b"\x1f\x8b":
+            data = gzip.decompress(data)
+        if packed(font_name) != data:
+            failures.append(f"{font_name} is not {font} unpacked")
     for failure in failures:
         print(failure)
     print(f"{zip_path.name}: {'FAILED' if failures else f'{len(content)} files as expected'}")

@@ -10,6 +10,7 @@
 #include "tools/tickbmp/check.h"
 #include "tools/tickbmp/options.h"
 #include "tools/tickbmp/picture_bitmap.h"
+#include "tools/tickbmp/program_edge.h"
 #include "tools/tickbmp/text_bitmap.h"
 #include "tools/tickbmp/tool_failure.h"
 
@@ -51,7 +52,9 @@ int run(const std::vector<std::string_view>& arguments) {
 
 int main(int argc, char** argv) {
     try {
-        return run({argv + 1, argv + argc});
+        const tick::Utf8Output output;
+        const std::vector<std::string> arguments = tick::program_arguments(argc, argv);
+        return run({arguments.begin(), arguments.end()});
     } catch (const std::exception& failure) {
         // Only running out of memory gets here.
         std::fprintf(stderr, "tickbmp: %s\n", failure.what());

@@ -1,4 +1,4 @@
-#include "tickgfx/bitmap_pause.h"
+#include "common/bitmap/bitmap_pause.h"
 
 #include <cmath>
 

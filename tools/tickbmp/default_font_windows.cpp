@@ -1,0 +1,13 @@
+#include "tools/tickbmp/default_font.h"
+
+#include "tools/tickbmp/program_edge.h"
+
+namespace tick {
+
+// Windows has no console fonts of its own to borrow: the package carries the font, unpacked,
+// beside the program.
+std::string default_font_path() {
+    return program_folder() + "FullCyrSlav-VGA8.psf";
+}
+
+}  // namespace tick

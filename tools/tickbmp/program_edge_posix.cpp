@@ -1,0 +1,25 @@
+#include <unistd.h>
+
+#include <climits>
+
+#include "tools/tickbmp/program_edge.h"
+
+namespace tick {
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
+// A terminal takes UTF-8 as it is.
+Utf8Output::Utf8Output() = default;
+Utf8Output::~Utf8Output() = default;
+
+std::string program_folder() {
+    std::string path(PATH_MAX, '\0');
+    const auto n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0) return {};
+    path.resize(static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace tick
