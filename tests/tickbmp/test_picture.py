@@ -12,6 +12,7 @@ import zlib
 
 from bmp_file import bmp_file, loader_rows
 from program_harness import ProgramRun, loader_settings, program_path
+from test_check import FIXTURES, intended_columns
 from ticksim_harness import Simulator
 
 WHITE = (255, 255, 255, 255)
@@ -172,6 +173,23 @@ class Picture(unittest.TestCase):
         self.write("TOPDOWN.BMP", top_down)
         self.assertEqual(self.make("TOPDOWN.BMP", "--as-is"), sound)
 
+    def test_as_is_mends_each_bitmap_that_check_refused(self):
+        # The all-white one is mended as the file holds it: white, its colour 0 notwithstanding.
+        cases = [("magick_bmp.bmp", intended_columns()), ("magick_bmp2.bmp", intended_columns()),
+                 ("top_down.bmp", intended_columns()), ("rgb24.bmp", intended_columns()),
+                 ("magick_all_white.bmp", [0] * 10)]
+        for name, columns in cases:
+            with self.subTest(name):
+                shutil.copy(os.path.join(FIXTURES, name), self.path(name))
+                check = [program_path("TICKBMP"), "check", name]
+                refused = subprocess.run(check, cwd=self.folder, stdout=subprocess.DEVNULL)
+                self.assertEqual(refused.returncode, 1)
+                done = self.tickbmp(name, name, "--as-is")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assert_lights(self.read(name), columns)
+                passed = subprocess.run(check, cwd=self.folder, stdout=subprocess.PIPE, text=True)
+                self.assertEqual(passed.returncode, 0, passed.stdout)
+
     def test_what_cannot_be_read_or_drawn_leaves_out_as_it_was(self):
         rle = (b"BM" + struct.pack("<IHHI", 62 + 8, 0, 0, 62) +
                struct.pack("<IiiHHIIiiII", 40, 8, 2, 1, 8, 1, 8, 2835, 2835, 2, 2) +
@@ -184,6 +202,8 @@ class Picture(unittest.TestCase):
              "the picture is 16 pixels wide; --as-is takes a bitmap already turned, 8 wide"),
             (None, [], 3, "File not found"),
         ]
+        with open(os.path.join(FIXTURES, "wide16.bmp"), "rb") as f:
+            cases.append((f.read(), ["--as-is"], 4, "the picture is 16 pixels wide"))
         for content, options, status, message in cases:
             with self.subTest(message=message):
                 if content is None:
