@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "common/bitmap/bitmap_pause.h"
 #include "common/console/break_key.h"
 #include "common/console/console.h"
 #include "common/files/any_access_file.h"
@@ -10,7 +11,6 @@
 #include "common/system/deadline.h"
 #include "common/text/codepage.h"
 #include "common/text/file_name.h"
-#include "common/bitmap/bitmap_pause.h"
 
 namespace tick {
 

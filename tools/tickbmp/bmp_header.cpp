@@ -29,8 +29,9 @@ std::optional<BmpHeader> read_bmp_header(std::span<const std::uint8_t> file) {
     if (!os2 && header.info_size < 40) return std::nullopt;
     if (file.size() < info + header.info_size) return std::nullopt;
     if (os2) {
-        header.width = static_cast<std::int16_t>(u16_at(file, info + 4));
-        header.height = static_cast<std::int16_t>(u16_at(file, info + 6));
+        // OS/2 keeps both unsigned: its rows are always stored bottom row first.
+        header.width = static_cast<std::int32_t>(u16_at(file, info + 4));
+        header.height = static_cast<std::int32_t>(u16_at(file, info + 6));
         header.planes = static_cast<std::uint16_t>(u16_at(file, info + 8));
         header.bit_count = static_cast<std::uint16_t>(u16_at(file, info + 10));
     } else {
