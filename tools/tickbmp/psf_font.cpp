@@ -128,9 +128,7 @@ PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name
     }
     if (layout.width > line_max_columns) refuse(name, "its glyphs are wider than the line");
     if (layout.height > psf_max_height) {
-        refuse(name, std::to_string(layout.height) +
-                         " pixels high; the line is 8 LEDs high, so only a font of 8 or "
-                         "fewer will do");
+        refuse(name, std::to_string(layout.height) + " pixels high, taller than the line's 8 LEDs");
     }
     if (!layout.has_table) {
         refuse(name, "has no Unicode table, so its glyphs cannot be found by character");
