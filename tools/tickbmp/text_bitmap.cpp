@@ -1,6 +1,9 @@
 #include "tools/tickbmp/text_bitmap.h"
 
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "common/bitmap/bmp_layout.h"
 #include "tools/tickbmp/bitmap_files.h"
