@@ -1,11 +1,45 @@
 #include "tools/tickbmp/text_bitmap.h"
 
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/bitmap/bmp_layout.h"
+#include "tools/tickbmp/bitmap_files.h"
+#include "tools/tickbmp/default_font.h"
+#include "tools/tickbmp/gzip_data.h"
+#include "tools/tickbmp/psf_font.h"
+#include "tools/tickbmp/text_line.h"
 #include "tools/tickbmp/tool_failure.h"
 
 namespace tick {
 
-void run_text(const TextOptions& /*options*/) {
-    throw BitmapToolFailure(bitmap_status::cannot_draw, "text: not built yet");
+namespace {
+
+// Far above any console font, so that a damaged or hostile gzip file cannot fill the memory.
+constexpr std::size_t font_size_limit = std::size_t{64} << 20;
+
+PsfFont load_font(const std::string& path) {
+    const std::optional<std::string> bytes = uncompressed(read_whole_file(path), font_size_limit);
+    if (!bytes) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                path + ": its gzip data is damaged or cut short");
+    }
+    return read_psf_font(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path);
+}
+
+}  // namespace
+
+void run_text(const TextOptions& options) {
+    // A usage fault is told before any file is touched.
+    const std::u32string characters = text_characters(options.text);
+    const PsfFont font = load_font(options.font.empty() ? default_font_path() : options.font);
+    const std::vector<std::uint8_t> line = text_line(
+        characters, font,
+        TextLayout{.gap = options.gap, .proportional = options.proportional, .flip = options.flip});
+    write_bitmap_file(options.out, sound_bmp(line));
 }
 
 }  // namespace tick

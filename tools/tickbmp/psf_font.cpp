@@ -1,0 +1,163 @@
+#include "tools/tickbmp/psf_font.h"
+
+#include <algorithm>
+
+#include "common/bitmap/bmp_layout.h"
+#include "common/text/utf8.h"
+#include "tools/tickbmp/tool_failure.h"
+
+namespace tick {
+
+namespace {
+
+// Version 1: two magic bytes, a mode byte and the glyph height; glyphs are 8 wide. The
+// Unicode table holds, for each glyph, 16-bit code points up to 0xFFFF, with 0xFFFE before
+// the sequences.
+constexpr std::uint8_t psf1_magic[] = {0x36, 0x04};
+constexpr std::uint8_t psf1_512_glyphs = 0x01;
+constexpr std::uint8_t psf1_has_table = 0x02;
+constexpr std::uint8_t psf1_has_sequences = 0x04;  // a table with sequences in it
+constexpr std::size_t psf1_header_size = 4;
+
+// Version 2: eight 32-bit words. Its table holds UTF-8 characters, for each glyph up to the
+// byte 0xFF, with 0xFE before the sequences.
+constexpr std::uint8_t psf2_magic[] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr std::uint32_t psf2_has_table = 0x01;
+constexpr std::size_t psf2_header_size = 32;
+
+[[noreturn]] void refuse(std::string_view name, const std::string& why) {
+    throw BitmapToolFailure(bitmap_status::cannot_draw, std::string(name) + ": " + why);
+}
+
+std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// The cell and the glyphs' pixels, checked against what the file holds; `table` is where the
+// Unicode table begins.
+struct Layout {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t glyph_count = 0;
+    std::uint64_t glyph_size = 0;
+    std::uint64_t glyphs_at = 0;
+    bool has_table = false;
+};
+
+Layout psf1_layout(std::span<const std::uint8_t> bytes) {
+    Layout layout;
+    layout.width = 8;
+    layout.height = bytes[3];
+    layout.glyph_count = (bytes[2] & psf1_512_glyphs) != 0 ? 512 : 256;
+    layout.glyph_size = layout.height;
+    layout.glyphs_at = psf1_header_size;
+    layout.has_table = (bytes[2] & (psf1_has_table | psf1_has_sequences)) != 0;
+    return layout;
+}
+
+Layout psf2_layout(std::span<const std::uint8_t> bytes, std::string_view name) {
+    if (bytes.size() < psf2_header_size) refuse(name, "cut short in its header");
+    if (u32_at(bytes, 4) != 0) refuse(name, "a PSF 2 font of an unknown version");
+    Layout layout;
+    layout.glyphs_at = u32_at(bytes, 8);
+    layout.has_table = (u32_at(bytes, 12) & psf2_has_table) != 0;
+    layout.glyph_count = u32_at(bytes, 16);
+    layout.glyph_size = u32_at(bytes, 20);
+    layout.height = u32_at(bytes, 24);
+    layout.width = u32_at(bytes, 28);
+    if (layout.glyphs_at < psf2_header_size) refuse(name, "its header is damaged");
+    if (layout.glyph_size != layout.height * ((layout.width + 7) / 8)) {
+        refuse(name, "its glyph size does not match its cell");
+    }
+    return layout;
+}
+
+// Each glyph's single code points, from the table that starts at `at`.
+void read_psf1_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font) {
+    for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
+        bool in_sequences = false;
+        for (;;) {
+            if (at + 2 > bytes.size()) refuse(font.name, "its Unicode table is cut short");
+            const auto code = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
+            at += 2;
+            if (code == 0xFFFF) break;
+            if (code == 0xFFFE) in_sequences = true;
+            if (!in_sequences) font.glyph_of.try_emplace(code, glyph);
+        }
+    }
+}
+
+void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font) {
+    const std::string_view table(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
+        bool in_sequences = false;
+        for (;;) {
+            if (at >= bytes.size()) refuse(font.name, "its Unicode table is cut short");
+            if (bytes[at] == 0xFF) {
+                ++at;
+                break;
+            }
+            if (bytes[at] == 0xFE) {
+                in_sequences = true;
+                ++at;
+                continue;
+            }
+            const Utf8Char character = read_utf8(table, at);
+            if (character.length == 0 || !character.complete) {
+                refuse(font.name, "its Unicode table is damaged");
+            }
+            at += character.length;
+            if (!in_sequences) font.glyph_of.try_emplace(character.code, glyph);
+        }
+    }
+}
+
+}  // namespace
+
+PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name) {
+    const bool version1 = starts_with(bytes, psf1_magic) && bytes.size() >= psf1_header_size;
+    if (!version1 && !starts_with(bytes, psf2_magic)) refuse(name, "not a PSF font");
+    const Layout layout = version1 ? psf1_layout(bytes) : psf2_layout(bytes, name);
+    if (layout.width == 0 || layout.height == 0 || layout.glyph_count == 0) {
+        refuse(name, "its header is damaged");
+    }
+    if (layout.width > line_max_columns) refuse(name, "its glyphs are wider than the line");
+    if (layout.height > psf_max_height) {
+        refuse(name, std::to_string(layout.height) + " pixels high, taller than the line's 8 LEDs");
+    }
+    if (!layout.has_table) {
+        refuse(name, "has no Unicode table, so its glyphs cannot be found by character");
+    }
+    // Each factor is below 2^32, so neither product overflows.
+    const std::uint64_t glyphs_end = layout.glyphs_at + layout.glyph_count * layout.glyph_size;
+    if (glyphs_end > bytes.size()) refuse(name, "cut short in its glyphs");
+
+    PsfFont font;
+    font.name = name;
+    font.width = static_cast<int>(layout.width);
+    font.height = static_cast<int>(layout.height);
+    font.glyph_count = layout.glyph_count;
+    font.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(layout.glyphs_at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(glyphs_end));
+    if (version1) {
+        read_psf1_table(bytes, glyphs_end, font);
+    } else {
+        read_psf2_table(bytes, glyphs_end, font);
+    }
+    return font;
+}
+
+bool glyph_pixel(const PsfFont& font, std::size_t glyph, int x, int y) {
+    const auto row_size = static_cast<std::size_t>(font.width + 7) / 8;
+    const std::size_t row_at =
+        (glyph * static_cast<std::size_t>(font.height) + static_cast<std::size_t>(y)) * row_size;
+    const std::uint8_t byte = font.pixels[row_at + static_cast<std::size_t>(x) / 8];
+    return (byte >> (7 - x % 8) & 1) != 0;
+}
+
+}  // namespace tick

@@ -1,0 +1,41 @@
+#pragma once
+// A console font in the PSF format, version 1 or 2, read from its bytes: the cell size, the
+// glyphs' pixels and which glyph draws which Unicode character.
+//
+//   read_psf_font  the font in `bytes` (uncompressed); refuses one that the line cannot show
+//   glyph_pixel    whether a pixel of a glyph is set
+//
+// read_psf_font throws a BitmapToolFailure with status 4 whose message names the font: not a
+// PSF font, cut short, without a Unicode table, or taller than the line's 8 LEDs.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tick {
+
+// The line is 8 LEDs high.
+inline constexpr int psf_max_height = 8;
+
+struct PsfFont {
+    std::string name;  // the file it came from, for messages
+    int width = 0;     // a glyph's cell, in pixels
+    int height = 0;
+    std::size_t glyph_count = 0;
+    // Glyph after glyph, each `height` rows of (width + 7) / 8 bytes from the top row; the
+    // leftmost pixel of a row is the high bit of its first byte.
+    std::vector<std::uint8_t> pixels;
+    // The glyph of each single code point; sequences of code points are not kept.
+    std::unordered_map<char32_t, std::size_t> glyph_of;
+};
+
+PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name);
+
+// Pixel (x, y) of a glyph, x from the left and y from the top of its cell.
+bool glyph_pixel(const PsfFont& font, std::size_t glyph, int x, int y);
+
+}  // namespace tick
