@@ -1,4 +1,4 @@
-"""The files in examples/: the bitmap as its script draws it, and settings the programs take."""
+"""The files in examples/: the bitmap as tickbmp draws it, and settings the programs take."""
 
 import os
 import shutil
@@ -21,14 +21,19 @@ def example(name):
 
 
 class ExampleBitmap(unittest.TestCase):
-    def test_the_script_draws_the_committed_bitmap(self):
+    def test_the_committed_bitmap_is_what_tickbmp_draws(self):
+        # The word with the default font, so that the line reads ПРИВЕТ! from left to right.
         folder = tempfile.mkdtemp(prefix="tick-")
         self.addCleanup(shutil.rmtree, folder, True)
         output = os.path.join(folder, "drawn.bmp")
-        subprocess.run([sys.executable, os.path.join(TOP, "tools", "make-example-bitmap"),
-                        output], check=True, timeout=60)
+        done = subprocess.run([os.environ["TICKBMP"], "text", "ПРИВЕТ!", output],
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
         with open(output, "rb") as f:
             self.assertEqual(f.read(), example("PRIVET.BMP"))
+        checked = subprocess.run([os.environ["TICKBMP"], "check", output], capture_output=True,
+                                 timeout=60)
+        self.assertEqual(checked.returncode, 0, checked.stdout)
 
     def test_the_bitmap_has_the_layout_the_loader_reads(self):
         data = example("PRIVET.BMP")
