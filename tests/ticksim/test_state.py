@@ -196,12 +196,58 @@ class StartAndRefusal(Folder):
             self.assertEqual(f.read(), b"keep me")
         self.assertEqual(sorted(os.listdir(self.folder)), ["com1"])
 
-    def test_a_symbolic_link_there_is_replaced(self):
-        os.symlink("/nowhere", self.path("com1"))
-        sim = self.start()
-        self.assertTrue(os.readlink(sim.link).startswith("/dev/pts/"))
-        sim.finish()
-        self.assertFalse(os.path.lexists(sim.link))
+    def test_a_dangling_link_or_one_into_dev_pts_is_replaced(self):
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        for target in ("/nowhere", self.path("gone"), os.ttyname(slave)):
+            with self.subTest(target=target):
+                os.symlink(target, self.path("com1"))
+                sim = self.start()
+                self.assertTrue(os.readlink(sim.link).startswith("/dev/pts/"))
+                self.assertNotEqual(os.readlink(sim.link), target)
+                sim.finish()
+                self.assertEqual(sim.returncode, 0, sim.log())
+                self.assertFalse(os.path.lexists(sim.link))
+
+    def test_any_other_link_is_left_alone(self):
+        with open(self.path("notes"), "wb") as f:
+            f.write(b"keep me")
+        for target in ("/etc/passwd", self.path("notes"), self.folder, "notes"):
+            with self.subTest(target=target):
+                link = self.path("com1")
+                os.symlink(target, link)
+                before = sorted(os.listdir(self.folder))
+                done = self.run_ticksim("--fast", link)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(link.encode() + b" is a symbolic link to " + target.encode(),
+                              done.stderr)
+                self.assertIn(b"left alone", done.stderr)
+                self.assertEqual(os.readlink(link), target)
+                self.assertEqual(sorted(os.listdir(self.folder)), before)
+                os.unlink(link)
+        with open(self.path("notes"), "rb") as f:
+            self.assertEqual(f.read(), b"keep me")
+
+    def test_a_link_that_a_running_ticksim_serves_is_refused(self):
+        first = self.start()
+        first.send(graphics(5, 0x42))
+        first.wait_for_bytes(4)
+        served = os.readlink(first.link)
+        for args in ([], ["--state", self.folder]):
+            with self.subTest(args=args):
+                done = self.run_ticksim("--fast", *args, first.link)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(first.link.encode() + b" is served by a running ticksim",
+                              done.stderr)
+                self.assertEqual(os.readlink(first.link), served)
+        # The first one goes on undisturbed, its line and its memory whole.
+        self.assertIsNone(first.process.poll())
+        first.send(graphics(6, 0x24))
+        state = first.finish()
+        self.assertEqual(first.returncode, 0, first.log())
+        self.assertEqual(state["graphics"]["written"], [[5, 0x42], [6, 0x24]])
+        self.assertEqual(first.memory()[5:7], bytes([0x42, 0x24]))
 
     def test_cannot_start_or_usage(self):
         cases = [

@@ -51,6 +51,16 @@ std::string describe(const Decoded& decoded) {
     return {};
 }
 
+// The memory, locked for this run; held by another simulator, it names the link both serve.
+GraphicsMemory open_memory(const std::string& path, const std::string& link) {
+    try {
+        return GraphicsMemory(path);
+    } catch (const MemoryInUse& failure) {
+        throw SimulatorFailure(link + " is served by a running ticksim (" + failure.what() +
+                               "): refused");
+    }
+}
+
 }  // namespace
 
 StatePaths state_paths(const Options& options) {
@@ -67,7 +77,7 @@ Simulation::Simulation(const Options& options, const StatePaths& paths)
     : options_(options),
       paths_(paths),
       controller_(power_up(load_store(paths.store))),
-      memory_(paths.graphics) {}
+      memory_(open_memory(paths.graphics, options.link)) {}
 
 double Simulation::seconds_at(Clock::time_point at) const {
     return std::chrono::duration<double>(at - start_).count();
