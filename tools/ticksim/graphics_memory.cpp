@@ -42,7 +42,7 @@ GraphicsMemory::GraphicsMemory(const std::string& path) {
         const int failed = errno;
         ::close(fd_);
         if (failed == EWOULDBLOCK) {
-            throw MemoryInUse("the graphics memory " + path + " is locked by a running ticksim");
+            throw MemoryInUse("the graphics memory " + path + " is locked");
         }
         fail_with_errno("cannot lock the graphics memory " + path, failed);
     }
