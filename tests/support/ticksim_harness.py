@@ -4,13 +4,16 @@
         run the program with TICK_COM1=sim.link
         state = sim.finish()                      # the final JSON state as a dict
         memory = sim.memory()                     # the 65536 bytes of com1.graphics
+    width, height, pixel = read_png(path)         # its --png picture, pixel(x, y) = (r, g, b)
 """
 
 import json
 import os
 import signal
+import struct
 import subprocess
 import time
+import zlib
 
 from program_harness import holds_open
 
@@ -35,6 +38,62 @@ def send(path, data, chunk=None):
                 view = view[os.write(fd, view):]
     finally:
         os.close(fd)
+
+
+def read_png(path):
+    """Decodes the 8-bit RGB PNG that ticksim writes; gives its width, its height and a function
+    pixel(x, y) that gives the (red, green, blue) of a pixel. Every filter is undone, since the
+    writer picks one for each row."""
+    with open(path, "rb") as f:
+        png = f.read()
+    if png[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    header, data, at = None, b"", 8
+    while at < len(png):
+        length, kind = struct.unpack(">I4s", png[at:at + 8])
+        body = png[at + 8:at + 8 + length]
+        crc, = struct.unpack(">I", png[at + 8 + length:at + 12 + length])
+        if crc != zlib.crc32(kind + body):
+            raise ValueError(f"{path}: bad checksum of {kind}")
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            data += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 2, 0):
+        raise ValueError(f"{path}: not 8-bit RGB without interlace: {header}")
+    raw = zlib.decompress(data)
+    stride, step = 3 * width, 3
+    if len(raw) != height * (stride + 1):
+        raise ValueError(f"{path}: {len(raw)} bytes of pixel data for {width} by {height}")
+    rows, previous = [], bytes(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up = previous[i]
+            corner = previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                nearest = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
+                              (abs(estimate - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 0xFF
+            elif kind != 0:
+                raise ValueError(f"{path}: unknown filter {kind} in row {y}")
+        rows.append(bytes(line))
+        previous = line
+
+    def pixel(x, y):
+        return tuple(rows[y][3 * x:3 * x + 3])
+
+    return width, height, pixel
 
 
 class Simulator:

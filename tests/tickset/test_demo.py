@@ -22,7 +22,8 @@ PARAMETER_NAMES = ["Начало бег. строки", "Конец бег. ст
                    "Скорость бег. строки", "Длина матрицы LEDов", "Частота развертки",
                    "Длит. задержки записи", "Множитель развертки"]
 LIT, DARK = "●", "·"
-LED_ROW = re.compile(f"([{LIT}{DARK}]{{8}})\\s*$")
+# A row of the summary's drawing of the line: one LED per column, labelled with its bit.
+LED_ROW = re.compile(f"^bit ([0-7])   ([{LIT}{DARK} ]*)$")
 
 
 class Demo(unittest.TestCase):
@@ -130,12 +131,15 @@ class Demo(unittest.TestCase):
             top_rows = loader_rows(f.read())
         # The controller keeps each row inverted: a black pixel, a 0 bit, is a lit LED.
         stored = [row ^ 0xFF for row in top_rows]
-        drawn = [match.group(1) for match in map(LED_ROW.search,
-                                                 self.received(done, "COM1").splitlines())
-                 if match]
-        expected = ["".join(LIT if row >> (7 - bit) & 1 else DARK for bit in range(8))
-                    for row in stored]
-        self.assertEqual(drawn, expected)
+        # One column per row of the bitmap, bit 0 on top, in parts when the line is long.
+        bits, drawn = [], {}
+        for match in map(LED_ROW.match, self.received(done, "COM1").splitlines()):
+            if match:
+                bits.append(int(match.group(1)))
+                drawn[bits[-1]] = drawn.get(bits[-1], "") + match.group(2)
+        self.assertEqual(bits, list(range(8)) * (len(bits) // 8))
+        self.assertEqual(drawn, {bit: "".join(LIT if row >> bit & 1 else DARK for row in stored)
+                                 for bit in range(8)})
         self.assertIn(b"com1.png", done.stdout)
         with open(os.path.join(self.folder, "com1.graphics"), "rb") as f:
             self.assertEqual(f.read(len(stored)), bytes(stored))

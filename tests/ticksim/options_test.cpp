@@ -14,12 +14,13 @@ CommandLine parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(Options, TakesTheOptionsAndTheLink) {
-    const auto all = parse({"--fast", "--quiet", "--json", "s.json", "--png=s.png", "--state",
-                            "/var/x", "/tmp/x/com1"});
+    const auto all = parse({"--fast", "--quiet", "--flip", "--json", "s.json", "--png=s.png",
+                            "--state", "/var/x", "/tmp/x/com1"});
     const auto* options = std::get_if<Options>(&all);
     ASSERT_NE(options, nullptr);
     EXPECT_TRUE(options->fast);
     EXPECT_TRUE(options->quiet);
+    EXPECT_TRUE(options->flip);
     EXPECT_EQ(options->json_path, "s.json");
     EXPECT_EQ(options->png_path, "s.png");
     EXPECT_EQ(options->state_folder, "/var/x");
@@ -28,6 +29,7 @@ TEST(Options, TakesTheOptionsAndTheLink) {
     const auto plain = std::get<Options>(parse({"com1"}));
     EXPECT_FALSE(plain.fast);
     EXPECT_FALSE(plain.quiet);
+    EXPECT_FALSE(plain.flip);
     EXPECT_TRUE(plain.json_path.empty());
     EXPECT_TRUE(plain.state_folder.empty());
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +11,8 @@
 #include "tools/ticksim/controller.h"
 #include "tools/ticksim/json_report.h"
 #include "tools/ticksim/led_picture.h"
-#include "tools/ticksim/led_rows.h"
-#include "tools/ticksim/png_writer.h"
 #include "tools/ticksim/summary.h"
+#include "tools/ticksim/written_line.h"
 
 namespace tick {
 namespace {
@@ -21,17 +23,6 @@ ControllerState fed(const Bytes& stream, std::optional<StoredParameters> store =
     ControllerState controller = power_up(store);
     for (const auto byte : stream) take_byte(controller, byte, 1798058465);
     return controller;
-}
-
-Bytes bytes_of(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
 }
 
 TEST(JsonReport, HasExactlyTheStateKeys) {
@@ -57,140 +48,166 @@ TEST(JsonReport, HasExactlyTheStateKeys) {
     EXPECT_EQ(json_string("a\"b\\c\n\x01"), R"("a\"b\\c\u000a\u0001")");
 }
 
-TEST(Summary, ShowsParametersStoreCountsAndRows) {
+TEST(Summary, ShowsParametersStoreCountsAndTheLine) {
     StoredParameters found;
     found.values.fill(5);
     found.at = 86400;
-    // No11 set, rows 10, 11 and 13 (11 written twice: the last byte stands), an odd byte.
+    // No11 set, columns 10, 11 and 13 (11 written twice: the last byte stands), an odd byte.
     const auto controller =
         fed({11, 0, 42, 0, 0, 13, 1, 0, 0, 10, 128, 0, 0, 11, 2, 0, 0, 11, 255, 99, 0, 0}, found);
-    const std::string text = summary_text(controller, 1.5);
+    const std::string text = summary_text(controller, 1.5, false);
     for (const char* line : {
              "ticksim summary after 1.500 s\n",
              "  №1   место временной задержки       5\n",
-             "  №11  Начало бег. строки            42  set in this run\n",
+             "  №11  Начало бег. строки            42  set in this run, stored 5\n",
              "  №18  Множитель развертки            5\n",
              "Stored: before this run, at 1970-01-02T00:00:00Z (the store found at start)\n",
              "Frames: parameter 1, store 0, graphics 4; bytes read 22\n",
              "Odd: unknown command bytes 1, bad store frames 0, incomplete frame 0 0\n",
-             "Graphics rows written in this run: 3\n"
-             "     10  ●·······\n"
-             "     11  ●●●●●●●●\n"
-             "  ...\n"
-             "     13  ·······●\n",
+             // The stored positions lie outside the columns written.
+             "Line written in this run: 3 columns, addresses 10 to 13\n"
+             "address 10\n"
+             "        |\n"
+             "bit 0   ·● ●\n"
+             "bit 1   ·● ·\n",
+             "bit 7   ●● ·\n"
+             "№1,2,3,4,5,6,7,8,9,10,12 at 5 lies outside the columns 10 to 13\n"
+             "№11 at 42 lies outside the columns 10 to 13\n",
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
     }
-    EXPECT_NE(summary_text(fed({}), 0).find("Stored: never\n"), std::string::npos);
-    EXPECT_NE(
-        summary_text(fed({19, 0, 0}), 0).find("Stored: in this run, at 2026-12-23T20:41:05Z\n"),
-        std::string::npos);
+    EXPECT_NE(summary_text(fed({19, 0, 0}), 0, false)
+                  .find("Stored: in this run, at 2026-12-23T20:41:05Z\n"),
+              std::string::npos);
     EXPECT_EQ(parameter_name(10), "место временной задержки");
     EXPECT_EQ(parameter_name(15), "Длина матрицы LEDов");
 }
 
-TEST(Summary, ShowsAFewHundredRowsAndCountsTheRest) {
-    Bytes stream;
-    for (unsigned address = 0; address < 1000; ++address) {
-        stream.insert(stream.end(), {0, static_cast<std::uint8_t>(address >> 8),
-                                     static_cast<std::uint8_t>(address), 1});
+TEST(Summary, MarksThePositionsThatArrivedOnTheScale) {
+    // The line's start at 10, its end at 13, delay position No3 at 12; columns 10 to 13.
+    const auto controller = fed({11, 0, 10, 12,   0, 13, 3,  0,    12, 0, 0,  10,  0x0F,
+                                 0,  0, 11, 0xF0, 0, 0,  12, 0x81, 0,  0, 13, 0xFF});
+    const std::string text = summary_text(controller, 0, false);
+    const std::string drawing =
+        "Line written in this run: 4 columns, addresses 10 to 13\n"
+        "address 10\n"
+        "        |\n"
+        "№       11 12\n"
+        "          3\n"
+        "bit 0   ●·●●\n"
+        "bit 1   ●··●\n"
+        "bit 2   ●··●\n"
+        "bit 3   ●··●\n"
+        "bit 4   ·●·●\n"
+        "bit 5   ·●·●\n"
+        "bit 6   ·●·●\n"
+        "bit 7   ·●●●\n";
+    EXPECT_TRUE(text.ends_with(drawing)) << text;
+    // A flipped board has bit 7 on top; the scale and the marks stay.
+    const std::string flipped = summary_text(controller, 0, true);
+    EXPECT_NE(flipped.find("№       11 12\n          3\nbit 7   ·●●●\nbit 6   ·●·●\n"),
+              std::string::npos)
+        << flipped;
+    EXPECT_TRUE(flipped.ends_with("bit 0   ●·●●\n")) << flipped;
+    // Not stored, so the positions that did not arrive are not marked.
+    EXPECT_EQ(parameter_marks(controller).size(), 3U);
+    EXPECT_NE(text.find("  №3   место временной задержки      12  set in this run\n"),
+              std::string::npos);
+}
+
+TEST(Summary, LeavesOutTheParameterTableWhenNoneArrivedOrAreStored) {
+    for (const Bytes& stream : {Bytes{}, Bytes{0, 0, 5, 1}}) {
+        const std::string text = summary_text(fed(stream), 0, false);
+        EXPECT_NE(text.find("Parameters: none arrived in this run, none stored\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("№"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Stored"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Odd"), std::string::npos) << text;
     }
-    const std::string text = summary_text(fed(stream), 0);
-    EXPECT_NE(text.find("    255  ·······●\n  ... 744 more rows\n"), std::string::npos);
-    EXPECT_EQ(text.find("    256  "), std::string::npos);
+    EXPECT_NE(summary_text(fed({}), 0, false).find("Line written in this run: nothing\n"),
+              std::string::npos);
+    EXPECT_NE(summary_text(fed({}, StoredParameters{}), 0, false).find("Parameters:\n"),
+              std::string::npos);
 }
 
-TEST(PngWriter, ChecksumsOfKnownValues) {
-    EXPECT_EQ(crc32({}), 0U);
-    EXPECT_EQ(crc32(bytes_of("123456789")), 0xCBF43926U);
-    EXPECT_EQ(crc32(bytes_of("The quick brown fox jumps over the lazy dog")), 0x414FA339U);
-    // A sum continues over pieces.
-    EXPECT_EQ(crc32(bytes_of("56789"), crc32(bytes_of("1234"))), 0xCBF43926U);
-    EXPECT_EQ(adler32({}), 1U);
-    EXPECT_EQ(adler32(bytes_of("Wikipedia")), 0x11E60398U);
-    // Past the modulus: 100000 bytes of 255.
-    EXPECT_EQ(adler32(Bytes(100000, 255)), 0x149A302CU);
-}
-
-TEST(PngWriter, StoredBlocksHoldAtMost65535Bytes) {
-    EXPECT_EQ(zlib_stored({}), (Bytes{0x78, 0x01, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0, 0, 0, 1}));
-
-    Bytes data(70000);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
-    const Bytes stream = zlib_stored(data);
-    ASSERT_EQ(stream.size(), 2 + 5 + 65535 + 5 + 4465 + 4);
-    EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);
-    EXPECT_EQ(Bytes(stream.begin() + 2, stream.begin() + 7), (Bytes{0, 0xFF, 0xFF, 0, 0}));
-    EXPECT_EQ(Bytes(stream.begin() + 7, stream.begin() + 7 + 65535),
-              Bytes(data.begin(), data.begin() + 65535));
-    const auto second = stream.begin() + 7 + 65535;
-    EXPECT_EQ(Bytes(second, second + 5), (Bytes{1, 0x71, 0x11, 0x8E, 0xEE}));  // 4465 and ~4465
-    const std::uint32_t adler = adler32(data);
-    EXPECT_EQ(Bytes(stream.end() - 4, stream.end()),
-              (Bytes{static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
-                     static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)}));
-}
-
-TEST(PngWriter, ChunksInOrderWithTheirChecksums) {
-    IndexedImage image;
-    image.width = 3;
-    image.height = 2;
-    image.palette = {{0, 0, 0}, {255, 176, 0}};
-    image.pixels = {0, 1, 0, 1, 1, 1};
-    const std::string png = encode_png(image);
-    ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-
-    std::vector<std::string> types;
-    std::size_t at = 8;
-    while (at < png.size()) {
-        const std::uint32_t length = u32_at(png, at);
-        const std::string_view typed(png.data() + at + 4, 4 + length);
-        types.emplace_back(typed.substr(0, 4));
-        EXPECT_EQ(u32_at(png, at + 8 + length), crc32(bytes_of(typed))) << types.back();
-        if (types.back() == "IHDR") {
-            EXPECT_EQ(length, 13U);
-            EXPECT_EQ(u32_at(png, at + 8), 3U);
-            EXPECT_EQ(u32_at(png, at + 12), 2U);
-            EXPECT_EQ(typed.substr(12), std::string_view("\x08\x03\x00\x00\x00", 5));
-        }
-        if (types.back() == "PLTE") {
-            EXPECT_EQ(length, 6U);
-        }
-        if (types.back() == "IDAT") {
-            // Each row behind its filter byte 0.
-            EXPECT_EQ(Bytes(typed.begin() + 4, typed.end()),
-                      zlib_stored(Bytes{0, 0, 1, 0, 0, 1, 1, 1}));
-        }
-        at += 12 + length;
+TEST(Summary, DrawsAtMostTheLimitOfAWideRangeAndSaysSo) {
+    // Two columns 65535 apart, and the line's end at the far one.
+    const auto controller = fed({0, 0, 0, 1, 0, 255, 255, 2, 12, 255, 255});
+    const std::string text = summary_text(controller, 0, false);
+    EXPECT_NE(text.find("Line written in this run: 2 columns, addresses 0 to 65535\n"
+                        "  (drawn: 0 to 699, as the summary draws at most 700 columns;\n"
+                        "   the PNG shows them all)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("address 630 "), std::string::npos);
+    EXPECT_EQ(text.find("address 700"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("№12 at 65535 lies outside the columns 0 to 699\n")) << text;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::size_t characters = 0;
+        for (std::size_t i = from; i < end; ++i)
+            characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        EXPECT_LE(characters, 80U) << text.substr(from, end - from);
     }
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
 }
 
-TEST(LedPicture, LitAndDarkLedsInAddressOrderWithAGap) {
-    const std::vector<GraphicsWrite> written = {{7, 0x01}, {2, 0x80}, {3, 0x00}};
-    const auto rows = rows_in_address_order(written);
-    ASSERT_EQ(rows.size(), 3U);
-    EXPECT_FALSE(rows[1].after_gap);
-    EXPECT_TRUE(rows[2].after_gap);
+TEST(WrittenLine, FromTheLowestAddressToTheHighestWithTheLastByteOfEach) {
+    const std::vector<GraphicsWrite> written = {{9, 1}, {7, 2}, {9, 3}};
+    const WrittenLine line = written_line(written);
+    EXPECT_EQ(line.first_address, 7U);
+    EXPECT_EQ(line.columns, (std::vector<std::optional<std::uint8_t>>{2, std::nullopt, 3}));
+    EXPECT_TRUE(written_line({}).columns.empty());
+}
 
-    const IndexedImage image = led_picture(rows);
-    EXPECT_EQ(image.width, 8 * led_pitch + 1);
-    EXPECT_EQ(image.height, 4 * led_pitch + 1);  // three rows and the gap
-    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        return image.pixels[static_cast<std::size_t>(y) * image.width + x];
+TEST(LedPicture, OneColumnOfLedsPerAddressBitZeroOnTop) {
+    const std::vector<std::optional<std::uint8_t>> columns = {0x01, std::nullopt, 0x80};
+    const RgbImage image = led_picture({7, columns, false});
+    EXPECT_EQ(image.width, 3 * led_pitch + 1);
+    EXPECT_EQ(image.height, 8 * led_pitch + 1);
+    ASSERT_EQ(image.pixels.size(), 3U * image.width * image.height);
+    const auto led = [&](const RgbImage& picture, std::uint32_t column, std::uint32_t row) {
+        return picture.at(1 + column * led_pitch + 2, 1 + row * led_pitch + 2);
     };
-    const std::uint32_t last_led = 1 + 7 * led_pitch;
-    EXPECT_EQ(pixel(1, 1), led_colour::lit);  // address 2, bit 7 leftmost
-    EXPECT_EQ(pixel(led_size, led_size), led_colour::lit);
-    EXPECT_EQ(pixel(last_led, 1), led_colour::dark);
-    EXPECT_EQ(pixel(0, 1), led_colour::background);
-    EXPECT_EQ(pixel(1 + led_size, 1), led_colour::background);       // between two LEDs
-    EXPECT_EQ(pixel(1, 1 + led_pitch), led_colour::dark);            // address 3
-    EXPECT_EQ(pixel(1, 1 + 2 * led_pitch), led_colour::background);  // the gap
-    EXPECT_EQ(pixel(last_led, 1 + 3 * led_pitch), led_colour::lit);  // address 7, bit 0
+    EXPECT_EQ(led(image, 0, 0), led_colour::lit);  // bit 0 of 0x01 on top
+    EXPECT_EQ(led(image, 0, 7), led_colour::dark);
+    EXPECT_EQ(led(image, 1, 0), led_colour::board);  // not written: no LEDs
+    EXPECT_EQ(led(image, 1, 4), led_colour::board);
+    EXPECT_EQ(led(image, 2, 0), led_colour::dark);
+    EXPECT_EQ(led(image, 2, 7), led_colour::lit);  // bit 7 of 0x80 at the bottom
+    // An LED is led_size across, then the board between two LEDs and at the edges.
+    EXPECT_EQ(image.at(1, 1), led_colour::lit);
+    EXPECT_EQ(image.at(led_size, led_size), led_colour::lit);
+    EXPECT_EQ(image.at(1 + led_size, 1), led_colour::board);
+    EXPECT_EQ(image.at(0, 1), led_colour::board);
+    EXPECT_EQ(image.at(1, 0), led_colour::board);
 
-    EXPECT_EQ(led_picture({}).height, led_pitch + 1);
+    const RgbImage flipped = led_picture({7, columns, true});
+    EXPECT_EQ(led(flipped, 0, 0), led_colour::dark);
+    EXPECT_EQ(led(flipped, 0, 7), led_colour::lit);
+    EXPECT_EQ(led(flipped, 2, 0), led_colour::lit);
+
+    const RgbImage empty = led_picture({0, {}, false});
+    EXPECT_EQ(empty.width, led_pitch + 1);
+    EXPECT_EQ(empty.at(3, 3), led_colour::board);
+}
+
+TEST(LedPicture, ThePngFileHoldsThePictureExactly) {
+    const std::vector<std::optional<std::uint8_t>> columns = {0x5A, std::nullopt, 0xC3, 0xFF};
+    const RgbImage image = led_picture({0, columns, false});
+    const std::string png = png_file(image);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                              static_cast<int>(png.size()), &width, &height, &channels, 3),
+        stbi_image_free);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(channels, 3);
+    ASSERT_EQ(static_cast<std::uint32_t>(width), image.width);
+    ASSERT_EQ(static_cast<std::uint32_t>(height), image.height);
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), decoded.get()));
 }
 
 }  // namespace

@@ -128,6 +128,10 @@ TEST(GraphicsMemory, IsCreatedZeroAndWrittenThrough) {
     // A restart keeps the memory as it was.
     GraphicsMemory again(path);
     EXPECT_EQ(static_cast<unsigned char>(contents(path)[300]), 0xAA);
+    // Held for the whole run: a second simulator cannot take it, and the first one goes on.
+    EXPECT_THROW(GraphicsMemory{path}, MemoryInUse);
+    again.write(1, 0x11);
+    EXPECT_EQ(static_cast<unsigned char>(contents(path)[1]), 0x11);
 
     std::ofstream(folder.file("short.graphics")) << "not a memory";
     EXPECT_THROW(GraphicsMemory(folder.file("short.graphics")), SimulatorFailure);

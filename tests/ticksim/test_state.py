@@ -10,7 +10,7 @@ import tempfile
 import unittest
 import zlib
 
-from ticksim_harness import Simulator, ticksim_path
+from ticksim_harness import Simulator, read_png, ticksim_path
 
 GRAPHICS = 0
 STORE = bytes([19, 0, 0])
@@ -81,7 +81,13 @@ class Frames(Folder):
         self.assertIn("№18  Множитель развертки        65535  set in this run", summary)
         self.assertIn("Odd: unknown command bytes 2, bad store frames 1, incomplete frame none",
                       summary)
-        self.assertIn("     16  ····●●●●\n  ...\n  65535  ●······●\n", summary)
+        self.assertIn("№13  Длительность задержки          9  set in this run, stored 7",
+                      summary)
+        # Two columns far apart: the summary draws the first 700 of the range.
+        self.assertIn("Line written in this run: 2 columns, addresses 16 to 65535\n"
+                      "  (drawn: 16 to 715, as the summary draws at most 700 columns;\n", summary)
+        self.assertIn("bit 0   ●\n", summary)
+        self.assertIn("bit 7   ·\n", summary)
         log = sim.log()
         self.assertIn("No1 = 258", log)
         self.assertIn("odd: unknown command byte 255 skipped", log)
@@ -143,41 +149,65 @@ class Frames(Folder):
         self.assertEqual(state["parameters"][10:12], [42, 43])
         self.assertEqual(sim.output().count("ticksim summary"), 2)
 
-    def test_png_of_the_rows_decodes(self):
-        sim = self.start(args=["--png", self.path("rows.png")])
-        sim.send(graphics(3, 0x80) + graphics(4, 0x01) + graphics(9, 0xFF))
+    def test_the_line_as_the_board_shows_it_in_the_summary_and_the_png(self):
+        # The line's start at 3, its end at 12 and No1 at 20, beyond the columns written.
+        stream = (parameter(11, 3) + parameter(12, 12) + parameter(1, 20) + graphics(3, 0x01)
+                  + graphics(4, 0x80) + graphics(6, 0xFF) + graphics(12, 0x3C))
+        columns = {3: 0x01, 4: 0x80, 6: 0xFF, 12: 0x3C}
+        rows = {  # bit: the LEDs of columns 3 to 12
+            0: "●· ●     ·", 1: "·· ●     ·", 2: "·· ●     ●", 3: "·· ●     ●",
+            4: "·· ●     ●", 5: "·· ●     ●", 6: "·· ●     ·", 7: "·● ●     ·",
+        }
+        for flip in (False, True):
+            with self.subTest(flip=flip):
+                png = self.path(f"line-{flip}.png")
+                sim = self.start(name=f"line{int(flip)}",
+                                 args=["--png", png] + (["--flip"] if flip else []))
+                sim.send(stream)
+                sim.finish()
+                self.assertEqual(sim.returncode, 0, sim.log())
+                top_down = [7 - row for row in range(8)] if flip else list(range(8))
+                drawing = ("Line written in this run: 4 columns, addresses 3 to 12\n"
+                           "address 3      10\n"
+                           "          '    |\n"
+                           "№       11       12\n"
+                           + "".join(f"bit {bit}   {rows[bit]}\n" for bit in top_down)
+                           + "№1 at 20 lies outside the columns 3 to 12\n")
+                self.assertTrue(sim.output().endswith(drawing), sim.output())
+
+                width, height, pixel = read_png(png)
+                pitch = 5  # an LED of 4 pixels and a line between LEDs
+                self.assertEqual((width, height), (10 * pitch + 1, 8 * pitch + 1))
+                self.assertGreater(width, height)
+                board = pixel(0, 0)
+
+                def led(address, row):
+                    return pixel(1 + (address - 3) * pitch + 2, 1 + row * pitch + 2)
+
+                lit, dark = led(6, 0), led(3, top_down.index(1))
+                self.assertGreater(lit[0], 200)  # amber: bright red, some green
+                self.assertLess(max(dark), 100)
+                self.assertNotEqual(dark, board)
+                for address in range(3, 13):
+                    for row, bit in enumerate(top_down):
+                        if address not in columns:
+                            expected = board
+                        else:
+                            expected = lit if columns[address] >> bit & 1 else dark
+                        self.assertEqual(led(address, row), expected, (address, row))
+
+    def test_a_word_of_62_columns_has_a_short_summary(self):
+        sim = self.start()
+        sim.send(b"".join(graphics(address, address * 37 % 256) for address in range(62)))
         sim.finish()
-        with open(self.path("rows.png"), "rb") as f:
-            png = f.read()
-        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
-        chunks, at = {}, 8
-        while at < len(png):
-            length, kind = struct.unpack(">I4s", png[at:at + 8])
-            data = png[at + 8:at + 8 + length]
-            crc, = struct.unpack(">I", png[at + 8 + length:at + 12 + length])
-            self.assertEqual(crc, zlib.crc32(kind + data), kind)
-            chunks[kind] = data
-            at += 12 + length
-        self.assertEqual(list(chunks), [b"IHDR", b"PLTE", b"IDAT", b"IEND"])
-        width, height, depth, colour = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
-        pitch = 5  # an LED of 4 pixels and a line between LEDs
-        self.assertEqual((width, height, depth, colour), (8 * pitch + 1, 4 * pitch + 1, 8, 3))
-        pixels = zlib.decompress(chunks[b"IDAT"])
-        self.assertEqual(len(pixels), height * (width + 1))
-        rows = [pixels[y * (width + 1):(y + 1) * (width + 1)] for y in range(height)]
-        self.assertTrue(all(row[0] == 0 for row in rows))
-        palette = [chunks[b"PLTE"][i:i + 3] for i in range(0, len(chunks[b"PLTE"]), 3)]
-
-        def led(band, number):
-            return palette[rows[1 + band * pitch][1 + 1 + number * pitch]]
-
-        lit, dark = led(0, 0), led(0, 1)
-        self.assertGreater(lit[0], 200)  # amber: bright red, some green
-        self.assertLess(max(dark), 100)
-        self.assertEqual([led(0, n) == lit for n in range(8)], [n == 0 for n in range(8)])
-        self.assertEqual([led(1, n) == lit for n in range(8)], [n == 7 for n in range(8)])
-        self.assertEqual(set(rows[1 + 2 * pitch][1:]), {0})  # the gap between 4 and 9
-        self.assertEqual([led(3, n) == lit for n in range(8)], [True] * 8)
+        summary = sim.output()
+        lines = summary.splitlines()
+        # With the few lines of a demo around it, it fits one screen of 80 by 25.
+        self.assertLessEqual(len(lines), 18, summary)
+        self.assertTrue(all(len(line) <= 80 for line in lines), summary)
+        self.assertIn("Parameters: none arrived in this run, none stored\n", summary)
+        self.assertEqual([line[:6] for line in lines if line.startswith("bit ")],
+                         [f"bit {bit} " for bit in range(8)])
 
 
 class StartAndRefusal(Folder):
@@ -196,12 +226,58 @@ class StartAndRefusal(Folder):
             self.assertEqual(f.read(), b"keep me")
         self.assertEqual(sorted(os.listdir(self.folder)), ["com1"])
 
-    def test_a_symbolic_link_there_is_replaced(self):
-        os.symlink("/nowhere", self.path("com1"))
-        sim = self.start()
-        self.assertTrue(os.readlink(sim.link).startswith("/dev/pts/"))
-        sim.finish()
-        self.assertFalse(os.path.lexists(sim.link))
+    def test_a_dangling_link_or_one_into_dev_pts_is_replaced(self):
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        for target in ("/nowhere", self.path("gone"), os.ttyname(slave)):
+            with self.subTest(target=target):
+                os.symlink(target, self.path("com1"))
+                sim = self.start()
+                self.assertTrue(os.readlink(sim.link).startswith("/dev/pts/"))
+                self.assertNotEqual(os.readlink(sim.link), target)
+                sim.finish()
+                self.assertEqual(sim.returncode, 0, sim.log())
+                self.assertFalse(os.path.lexists(sim.link))
+
+    def test_any_other_link_is_left_alone(self):
+        with open(self.path("notes"), "wb") as f:
+            f.write(b"keep me")
+        for target in ("/etc/passwd", self.path("notes"), self.folder, "notes"):
+            with self.subTest(target=target):
+                link = self.path("com1")
+                os.symlink(target, link)
+                before = sorted(os.listdir(self.folder))
+                done = self.run_ticksim("--fast", link)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(link.encode() + b" is a symbolic link to " + target.encode(),
+                              done.stderr)
+                self.assertIn(b"left alone", done.stderr)
+                self.assertEqual(os.readlink(link), target)
+                self.assertEqual(sorted(os.listdir(self.folder)), before)
+                os.unlink(link)
+        with open(self.path("notes"), "rb") as f:
+            self.assertEqual(f.read(), b"keep me")
+
+    def test_a_link_that_a_running_ticksim_serves_is_refused(self):
+        first = self.start()
+        first.send(graphics(5, 0x42))
+        first.wait_for_bytes(4)
+        served = os.readlink(first.link)
+        for args in ([], ["--state", self.folder]):
+            with self.subTest(args=args):
+                done = self.run_ticksim("--fast", *args, first.link)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(first.link.encode() + b" is served by a running ticksim",
+                              done.stderr)
+                self.assertEqual(os.readlink(first.link), served)
+        # The first one goes on undisturbed, its line and its memory whole.
+        self.assertIsNone(first.process.poll())
+        first.send(graphics(6, 0x24))
+        state = first.finish()
+        self.assertEqual(first.returncode, 0, first.log())
+        self.assertEqual(state["graphics"]["written"], [[5, 0x42], [6, 0x24]])
+        self.assertEqual(first.memory()[5:7], bytes([0x42, 0x24]))
 
     def test_cannot_start_or_usage(self):
         cases = [

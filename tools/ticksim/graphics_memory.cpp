@@ -1,6 +1,7 @@
 #include "tools/ticksim/graphics_memory.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,15 @@ GraphicsMemory::GraphicsMemory(const std::string& path) {
     bool created = false;
     fd_ = open_or_create(path, created);
     if (fd_ < 0) fail_with_errno("cannot open the graphics memory " + path, errno);
+    // Taken before anything is checked or written, so the other simulator's file stays whole.
+    if (retry_interrupted([&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) != 0) {
+        const int failed = errno;
+        ::close(fd_);
+        if (failed == EWOULDBLOCK) {
+            throw MemoryInUse("the graphics memory " + path + " is locked");
+        }
+        fail_with_errno("cannot lock the graphics memory " + path, failed);
+    }
     struct stat file {};
     if (::fstat(fd_, &file) != 0) {
         const int failed = errno;

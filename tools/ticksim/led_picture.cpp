@@ -1,35 +1,67 @@
 #include "tools/ticksim/led_picture.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
+
+#include "tools/ticksim/failure.h"
 
 namespace tick {
 
-IndexedImage led_picture(std::span<const LedRow> rows) {
-    std::uint32_t bands = 0;  // rows of LEDs and gaps, each one LED pitch high
-    for (const LedRow& row : rows) bands += row.after_gap ? 2 : 1;
-    IndexedImage image;
-    image.width = 8 * led_pitch + 1;
-    image.height = std::max<std::uint32_t>(bands, 1) * led_pitch + 1;
-    image.palette = {{16, 12, 8}, {64, 36, 8}, {255, 176, 0}};
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height,
-                        led_colour::background);
+namespace {
 
-    std::uint32_t top = 1;
-    for (const LedRow& row : rows) {
-        if (row.after_gap) top += led_pitch;
-        for (std::uint32_t led = 0; led < 8; ++led) {
-            const bool lit = (row.data >> (7 - led) & 1) != 0;
-            const std::uint32_t left = 1 + led * led_pitch;
-            for (std::uint32_t y = top; y < top + led_size; ++y) {
-                for (std::uint32_t x = left; x < left + led_size; ++x) {
-                    image.pixels[static_cast<std::size_t>(y) * image.width + x] =
-                        lit ? led_colour::lit : led_colour::dark;
-                }
-            }
+void fill(RgbImage& image, std::uint32_t left, std::uint32_t top, const Colour& colour) {
+    for (std::uint32_t y = top; y < top + led_size; ++y) {
+        auto pixel =
+            image.pixels.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * image.width + left);
+        for (std::uint32_t x = 0; x < led_size; ++x)
+            pixel = std::copy(colour.begin(), colour.end(), pixel);
+    }
+}
+
+void append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+Colour RgbImage::at(std::uint32_t x, std::uint32_t y) const {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+RgbImage led_picture(const LineView& line) {
+    RgbImage image;
+    const auto columns = static_cast<std::uint32_t>(std::max<std::size_t>(line.columns.size(), 1));
+    image.width = columns * led_pitch + 1;
+    image.height = 8 * led_pitch + 1;
+    image.pixels.resize(3 * static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        std::copy(led_colour::board.begin(), led_colour::board.end(),
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::uint32_t i = 0; i < line.columns.size(); ++i) {
+        const auto& column = line.columns[i];
+        if (!column) continue;
+        for (std::uint32_t row = 0; row < 8; ++row) {
+            const std::uint32_t bit = line.flip ? 7 - row : row;
+            fill(image, 1 + i * led_pitch, 1 + row * led_pitch,
+                 (*column >> bit & 1) != 0 ? led_colour::lit : led_colour::dark);
         }
-        top += led_pitch;
     }
     return image;
+}
+
+std::string png_file(const RgbImage& image) {
+    std::string png;
+    const int stride = static_cast<int>(3 * image.width);
+    if (stbi_write_png_to_func(append, &png, static_cast<int>(image.width),
+                               static_cast<int>(image.height), 3, image.pixels.data(),
+                               stride) == 0) {
+        throw SimulatorFailure("cannot make the PNG picture: out of memory");
+    }
+    return png;
 }
 
 }  // namespace tick

@@ -1,26 +1,42 @@
 #pragma once
-// The graphics rows of a run as a picture of the board's LEDs: one row of 8 LEDs per address,
-// top to bottom in address order, lit LEDs amber, dark ones dim, and a band of background
-// where the addresses jump.
+// The running line as a picture of the board: one column of 8 LEDs per address, left to right
+// from the lowest address, lit LEDs amber and dark ones dim on a dark board; a column that was
+// not written has no LEDs drawn. The top row is bit 0, or bit 7 on a flipped board.
+//
+//   led_picture  the picture, as red, green and blue bytes
+//   png_file     its PNG file; running out of memory is a SimulatorFailure
 
-#include <span>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "tools/ticksim/led_rows.h"
-#include "tools/ticksim/png_writer.h"
+#include "common/bitmap/line_drawing.h"
 
 namespace tick {
 
 inline constexpr std::uint32_t led_size = 4;   // pixels across one LED
 inline constexpr std::uint32_t led_pitch = 5;  // an LED and the dark line beside it
 
-// Palette indexes of the picture.
+using Colour = std::array<std::uint8_t, 3>;
+
 namespace led_colour {
-inline constexpr std::uint8_t background = 0;
-inline constexpr std::uint8_t dark = 1;
-inline constexpr std::uint8_t lit = 2;
+inline constexpr Colour board = {16, 12, 8};
+inline constexpr Colour dark = {64, 36, 8};
+inline constexpr Colour lit = {255, 176, 0};
 }  // namespace led_colour
 
-// Without rows, one empty band, since a PNG has at least one pixel row.
-IndexedImage led_picture(std::span<const LedRow> rows);
+struct RgbImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // three bytes a pixel, row after row from the top
+
+    Colour at(std::uint32_t x, std::uint32_t y) const;
+};
+
+// Without columns, an empty board one column wide, since a PNG has at least one pixel.
+RgbImage led_picture(const LineView& line);
+
+std::string png_file(const RgbImage& image);
 
 }  // namespace tick

@@ -3,15 +3,21 @@
 namespace tick {
 
 const std::string_view usage_text =
-    "usage: ticksim [--fast] [--quiet] [--json FILE] [--png FILE] [--state DIR] LINK\n"
+    "usage: ticksim [--fast] [--quiet] [--flip] [--json FILE] [--png FILE]\n"
+    "               [--state DIR] LINK\n"
     "       ticksim --help | --version\n"
-    "A simulated display controller: a pty offered at LINK (a symbolic link; point a program\n"
-    "at it with TICK_COM1=LINK) that takes the controller's frames at 9600 bit/s.\n"
+    "A simulated display controller: a pty offered at LINK, a symbolic link (point a\n"
+    "program at it with TICK_COM1=LINK), that takes the controller's frames at 9600\n"
+    "bit/s. LINK may be missing, dangling or a link into /dev/pts; one simulator at a\n"
+    "time serves it. On SIGUSR1 and at the end it prints a summary that draws the\n"
+    "line written in this run as the board shows it: a column of 8 LEDs per address.\n"
     "  --fast        read as fast as bytes come, not at the line's pace\n"
     "  --quiet       no log on standard error\n"
+    "  --flip        the board has bit 7 on top: the summary and the PNG drawn so\n"
     "  --json FILE   the whole state as JSON, at each idle, on SIGUSR1 and at the end\n"
-    "  --png FILE    the graphics rows of this run as a picture, at the same times\n"
-    "  --state DIR   where NAME.store and NAME.graphics are kept (default: LINK's folder)\n";
+    "  --png FILE    the line written in this run as a picture, at the same times\n"
+    "  --state DIR   where NAME.store and NAME.graphics are kept (default: the folder\n"
+    "                that holds LINK)\n";
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     Options options;
@@ -26,6 +32,10 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
         }
         if (argument == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (argument == "--flip") {
+            options.flip = true;
             continue;
         }
         std::string* value = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The command line:
 //
-//     ticksim [--fast] [--quiet] [--json FILE] [--png FILE] [--state DIR] LINK
+//     ticksim [--fast] [--quiet] [--flip] [--json FILE] [--png FILE] [--state DIR] LINK
 //     ticksim --help | --version
 
 #include <optional>
@@ -15,6 +15,7 @@ namespace tick {
 struct Options {
     bool fast = false;   // read as fast as the pty gives bytes, not at the line's pace
     bool quiet = false;  // no log on standard error
+    bool flip = false;   // the board has bit 7 on top: the summary and the PNG drawn so
     std::string json_path;
     std::string png_path;
     std::string state_folder;  // empty: the folder that holds the link

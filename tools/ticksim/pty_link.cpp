@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/system/retry.h"
 #include "tools/ticksim/failure.h"
@@ -46,13 +48,23 @@ void offer_link(const std::string& target, const std::string& link) {
 
 void check_link_place(const std::string& link) {
     struct stat found {};
-    if (::lstat(link.c_str(), &found) == 0) {
-        if (!S_ISLNK(found.st_mode)) {
-            throw SimulatorFailure(link + " exists and is not a symbolic link: refused");
-        }
-    } else if (errno != ENOENT) {
-        fail_with_errno("cannot look at " + link, errno);
+    if (::lstat(link.c_str(), &found) != 0) {
+        if (errno != ENOENT) fail_with_errno("cannot look at " + link, errno);
+        return;
     }
+    if (!S_ISLNK(found.st_mode)) {
+        throw SimulatorFailure(link + " exists and is not a symbolic link: refused");
+    }
+    struct stat target {};
+    if (::stat(link.c_str(), &target) != 0 && errno == ENOENT) return;  // points at nothing
+    char resolved[PATH_MAX];
+    const std::string_view pts = "/dev/pts/";
+    if (::realpath(link.c_str(), resolved) != nullptr &&
+        std::string_view(resolved).starts_with(pts)) {
+        return;
+    }
+    throw SimulatorFailure(link + " is a symbolic link to " + link_target(link) +
+                           ", not into /dev/pts: left alone");
 }
 
 PtyLink::PtyLink(const std::string& link) : link_(link) {

@@ -8,13 +8,15 @@
 
 namespace tick {
 
-// Refuses a `link` that exists and is not a symbolic link, before anything else is made.
+// Refuses a `link` that exists and is not a symbolic link into /dev/pts or one that points at
+// nothing (a link left by a simulator that ended), before anything else is made: any other
+// file there is someone's, and is left alone.
 void check_link_place(const std::string& link);
 
 class PtyLink {
   public:
-    // Opens the pty, sets the slave raw and offers it at `link`. An existing symbolic link at
-    // `link` is replaced; anything else there is refused. A failure is a SimulatorFailure.
+    // Opens the pty, sets the slave raw and offers it at `link`, replacing what
+    // check_link_place allows there. A failure is a SimulatorFailure.
     explicit PtyLink(const std::string& link);
     // Removes the link if it still points at this slave.
     ~PtyLink();

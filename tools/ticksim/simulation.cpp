@@ -11,10 +11,9 @@
 #include "tools/ticksim/file_io.h"
 #include "tools/ticksim/json_report.h"
 #include "tools/ticksim/led_picture.h"
-#include "tools/ticksim/led_rows.h"
-#include "tools/ticksim/png_writer.h"
 #include "tools/ticksim/store_file.h"
 #include "tools/ticksim/summary.h"
+#include "tools/ticksim/written_line.h"
 
 namespace tick {
 
@@ -43,12 +42,22 @@ std::string describe(const Decoded& decoded) {
         case Completed::bad_store_frame:
             return "odd: bad store frame" + bytes_text(decoded.frame()) + ", nothing stored";
         case Completed::graphics_frame:
-            std::snprintf(text, sizeof text, "graphics %5u = %3u ", decoded.address, decoded.data);
-            return text + led_text(decoded.data);
+            std::snprintf(text, sizeof text, "graphics %5u = %3u", decoded.address, decoded.data);
+            return text;
         case Completed::unknown_command_byte:
             return "odd: unknown command byte" + bytes_text(decoded.frame()) + " skipped";
     }
     return {};
+}
+
+// The memory, locked for this run; held by another simulator, it names the link both serve.
+GraphicsMemory open_memory(const std::string& path, const std::string& link) {
+    try {
+        return GraphicsMemory(path);
+    } catch (const MemoryInUse& failure) {
+        throw SimulatorFailure(link + " is served by a running ticksim (" + failure.what() +
+                               "): refused");
+    }
 }
 
 }  // namespace
@@ -67,7 +76,7 @@ Simulation::Simulation(const Options& options, const StatePaths& paths)
     : options_(options),
       paths_(paths),
       controller_(power_up(load_store(paths.store))),
-      memory_(paths.graphics) {}
+      memory_(open_memory(paths.graphics, options.link)) {}
 
 double Simulation::seconds_at(Clock::time_point at) const {
     return std::chrono::duration<double>(at - start_).count();
@@ -138,8 +147,8 @@ void Simulation::write_reports(bool idle) {
             replace_file(options_.json_path, json_report(controller_, idle, memory_.path()), false);
         }
         if (!options_.png_path.empty()) {
-            const auto rows = rows_in_address_order(controller_.written);
-            replace_file(options_.png_path, encode_png(led_picture(rows)), false);
+            const WrittenLine line = written_line(controller_.written);
+            replace_file(options_.png_path, png_file(led_picture(line.view(options_.flip))), false);
         }
     } catch (const SimulatorFailure& failure) {
         report_failure(failure.what());
@@ -147,7 +156,7 @@ void Simulation::write_reports(bool idle) {
 }
 
 void Simulation::print_summary() const {
-    write_out(STDOUT_FILENO, summary_text(controller_, seconds_at(Clock::now())));
+    write_out(STDOUT_FILENO, summary_text(controller_, seconds_at(Clock::now()), options_.flip));
 }
 
 }  // namespace tick

@@ -1,11 +1,15 @@
 #pragma once
 // The summary for a person (standard output, UTF-8): the parameters by their names on the
-// parameter screen, the store, the counts, and the graphics rows of this run as LEDs.
+// parameter screen and the store, when any arrived in this run or are stored; the counts; and
+// the line written in this run as the board shows it, with the positions that the parameters
+// name marked on its scale.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/bitmap/line_drawing.h"
 #include "tools/ticksim/controller.h"
 
 namespace tick {
@@ -13,9 +17,14 @@ namespace tick {
 // No k's name as the parameter screen shows it, k from 1 to 18.
 std::string_view parameter_name(std::size_t number);
 
-// At most this many graphics rows are shown; the rest are counted.
-inline constexpr std::size_t summary_row_limit = 256;
+// At most this many columns are drawn, from the lowest address written; the PNG has them all.
+inline constexpr std::size_t summary_column_limit = 700;
 
-std::string summary_text(const ControllerState& controller, double seconds_since_start);
+// The delay positions (No1 to No10), the line's start (No11) and its end (No12), each read as
+// an address along the line, for those that arrived in this run or are stored.
+std::vector<LineMark> parameter_marks(const ControllerState& controller);
+
+// `flip`: bit 7 is the top LED.
+std::string summary_text(const ControllerState& controller, double seconds_since_start, bool flip);
 
 }  // namespace tick
