@@ -12,6 +12,7 @@ import unittest
 
 from bmp_file import loader_rows
 from program_harness import program_path
+from tmux_harness import Pane, needs_tmux
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DEMO = os.path.join(TOP, "tools", "demo")
@@ -22,15 +23,14 @@ PARAMETER_NAMES = ["Начало бег. строки", "Конец бег. ст
                    "Скорость бег. строки", "Длина матрицы LEDов", "Частота развертки",
                    "Длит. задержки записи", "Множитель развертки"]
 LIT, DARK = "●", "·"
-# A row of the summary's drawing of the line: one LED per column, labelled with its bit.
-LED_ROW = re.compile(f"^bit ([0-7])   ([{LIT}{DARK} ]*)$")
 
 
 class Demo(unittest.TestCase):
-    def demo(self, program, keys):
-        # The build folder that holds the programs holds ticksim too, so the demo builds nothing.
+    def demo(self, program, keys, *words):
+        # The build folder that holds the programs holds the helpers too, so the demo builds
+        # nothing.
         build = os.path.dirname(program_path("tickset"))
-        done = subprocess.run([DEMO, program, build], input=keys, stdout=subprocess.PIPE,
+        done = subprocess.run([DEMO, program, *words, build], input=keys, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=120)
         found = re.search(rb"the folder is (\S+)", done.stdout)
         self.assertIsNotNone(found, done.stdout[-2000:] + done.stderr)
@@ -78,7 +78,10 @@ class Demo(unittest.TestCase):
         cases = [
             (["tickset", "build", "more"], 2, b"usage: tools/demo"),
             (["tickfoo", "build"], 2, b"usage: tools/demo"),
-            (["tickgfx", "/nonexistent/build"], 1, b"no folder /nonexistent/build"),
+            (["tickset", "/nonexistent/build"], 1, b"no folder /nonexistent/build"),
+            # A text comes before the build folder.
+            (["tickgfx", "ТЕКСТ", "/nonexistent/build"], 1, b"no folder /nonexistent/build"),
+            (["tickgfx", "", "build"], 2, b"the text is empty"),
             (["tickgfx", os.path.join(TOP, "examples")], 1, b"/tickgfx is not built"),
         ]
         for arguments, status, message in cases:
@@ -131,18 +134,68 @@ class Demo(unittest.TestCase):
             top_rows = loader_rows(f.read())
         # The controller keeps each row inverted: a black pixel, a 0 bit, is a lit LED.
         stored = [row ^ 0xFF for row in top_rows]
-        # One column per row of the bitmap, bit 0 on top, in parts when the line is long.
-        bits, drawn = [], {}
-        for match in map(LED_ROW.match, self.received(done, "COM1").splitlines()):
-            if match:
-                bits.append(int(match.group(1)))
-                drawn[bits[-1]] = drawn.get(bits[-1], "") + match.group(2)
-        self.assertEqual(bits, list(range(8)) * (len(bits) // 8))
-        self.assertEqual(drawn, {bit: "".join(LIT if row >> bit & 1 else DARK for row in stored)
-                                 for bit in range(8)})
+        self.assertEqual(drawn_line(self.received(done, "COM1")), line_of(stored))
         self.assertIn(b"com1.png", done.stdout)
         with open(os.path.join(self.folder, "com1.graphics"), "rb") as f:
             self.assertEqual(f.read(len(stored)), bytes(stored))
+
+
+    def test_tickgfx_loads_a_text_that_tickbmp_draws(self):
+        done = self.demo("tickgfx", b"\r", "Tick!")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        drawn = subprocess.run([program_path("tickbmp"), "text", "Tick!",
+                                os.path.join(self.folder, "again.bmp")], capture_output=True,
+                               timeout=60)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        with open(os.path.join(self.folder, "again.bmp"), "rb") as f:
+            stored = [row ^ 0xFF for row in loader_rows(f.read())]
+        self.assertEqual(drawn_line(self.received(done, "COM1")), line_of(stored))
+        with open(os.path.join(self.folder, "com1.graphics"), "rb") as f:
+            self.assertEqual(f.read(len(stored)), bytes(stored))
+
+    @needs_tmux
+    def test_the_end_of_the_tickgfx_demo_fits_one_screen(self):
+        # As a person sees it on an 80 by 25 terminal: the load, then Esc.
+        build = os.path.dirname(program_path("tickset"))
+        with Pane(f"{DEMO} tickgfx {build}", env={"LANG": "C.UTF-8"}) as pane:
+            pane.wait_for_text("ESC для выхода", deadline=60)
+            pane.send_keys("Enter")
+            # The 56 rows take about a second at the example's pause; then the menu is back.
+            pane.wait_for_text("Загружается байт", deadline=60)
+            pane.wait_for_text("ESC для выхода", deadline=60)
+            pane.send_keys("Escape")
+            self.assertEqual(pane.wait_for_status(deadline=60), 0)
+            pane.wait_for_text("com1.png", deadline=60)
+            screen = "\n".join(pane.rows())
+        found = re.search(r"the folder is (\S+)", screen)
+        self.assertIsNotNone(found, screen)
+        self.addCleanup(shutil.rmtree, found.group(1), True)
+        with open(os.path.join(TOP, "examples", "PRIVET.BMP"), "rb") as f:
+            stored = [row ^ 0xFF for row in loader_rows(f.read())]
+        # Every row of LEDs is on the screen, and the word reads from left to right.
+        self.assertEqual(drawn_line(screen), line_of(stored))
+        self.assertIn("tickgfx ended with status 0", screen)
+
+
+# One row of LEDs in a drawing of the line: its bit, then its LEDs.
+LINE_ROW = re.compile(f"^bit ([0-7])   ([{LIT}{DARK} ]*)$")
+
+
+def drawn_line(text):
+    """The rows of LEDs of the line drawn in `text`, by bit, the parts of a long line joined."""
+    bits, drawn = [], {}
+    for match in map(LINE_ROW.match, text.splitlines()):
+        if match:
+            bits.append(int(match.group(1)))
+            drawn[bits[-1]] = drawn.get(bits[-1], "") + match.group(2)
+    assert bits == list(range(8)) * (len(bits) // 8), bits
+    return drawn
+
+
+def line_of(columns):
+    """The rows of LEDs that the line's column bytes light, bit 0 on top."""
+    return {bit: "".join(LIT if column >> bit & 1 else DARK for column in columns)
+            for bit in range(8)}
 
 
 def descendants(ancestor):

@@ -26,7 +26,7 @@ class Utf8Output {
     Utf8Output& operator=(const Utf8Output&) = delete;
 
   private:
-    unsigned code_page_ = 0;  // the console's own, to be set back; 0 for none
+    [[maybe_unused]] unsigned code_page_ = 0;  // the console's own, to be set back; 0: none
 };
 
 // With a folder separator at its end; empty when the system does not say.
