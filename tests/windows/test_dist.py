@@ -70,5 +70,17 @@ class DistZip(WineTest):
         self.assertEqual(run.files(), ["PRIVET.BMP", "TICKGFX.INI"])
 
 
+    def test_tickbmp_from_the_zip_draws_the_example_with_the_font_beside_it(self):
+        # The default font is the one in the zip's folder, found through the program's path,
+        # whatever folder the program runs in.
+        run = WineRun(self.unpacked_file("tickbmp.exe"), self.prefix)
+        self.addCleanup(run.close)
+        done = run.run(command=[*self.prefix.command(run.program), "text", "ПРИВЕТ!", "P.BMP"],
+                       env={"LANG": "C.UTF-8"})
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(run.read("P.BMP"), self.unpacked("PRIVET.BMP"))
+        self.assertEqual(run.files(), ["P.BMP"])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,10 @@
 """The Windows programs under Wine with redirected keys: the bytes on the wire, the saved file
-and the errors of the settings file, as the Linux build gives them."""
+and the errors of the settings file, as the Linux build gives them; and the bitmap tool's
+files and report, the same bytes as the Linux build's."""
 
 import os
 import re
+import subprocess
 import unittest
 
 from bmp_file import bmp_file
@@ -157,6 +159,52 @@ class GraphicsLoader(WineTest):
         self.assertTrue(re.match(rb"^\r\nFile not found in module TICKGFXR", done.stdout),
                         done.stdout)
         self.assertEqual(self.run_.files(), [])
+
+
+FONT = "/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz"
+
+
+@needs_wine
+class BitmapTool(WineTest):
+    def setUp(self):
+        self.run_ = WineRun(os.environ["TICKBMP"], self.prefix)
+        self.addCleanup(self.run_.close)
+        self.linux = ProgramRun(linux_program("tickbmp"))
+        self.addCleanup(self.linux.close)
+
+    def tickbmp(self, run, *arguments):
+        command = (run.prefix.command(run.program) if run is self.run_ else [run.program])
+        # Wine gives the program its arguments as UTF-16 from a UTF-8 locale.
+        return run.run(command=[*command, *arguments], env={"LANG": "C.UTF-8"})
+
+    def test_text_and_check_as_the_linux_build_gives_them(self):
+        # The font gzip-compressed, read through zlib; the text taken as UTF-16 on Windows.
+        with open(FONT, "rb") as f:
+            font = f.read()
+        cases = [("Привет, Tick!",), ("ПРИВЕТ!", "--proportional", "--flip", "--gap=2")]
+        for words in cases:
+            with self.subTest(words=words):
+                outputs, reports = [], []
+                for run in (self.linux, self.run_):
+                    run.write("FONT.GZ", font)
+                    made = self.tickbmp(run, "text", *words, "LINE.BMP", "--font", "FONT.GZ")
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    outputs.append(run.read("LINE.BMP"))
+                    checked = self.tickbmp(run, "check", "LINE.BMP", "--pause", "5")
+                    self.assertEqual(checked.returncode, 0, checked.stderr)
+                    reports.append(checked.stdout)
+                self.assertEqual(outputs[1], outputs[0])
+                # Standard output is text on Windows: each line ends with CR LF there.
+                self.assertEqual(reports[1], reports[0].replace(b"\n", b"\r\n"))
+                self.assertIn("●".encode(), reports[1])
+
+    def test_a_missing_character_writes_nothing(self):
+        with open(FONT, "rb") as f:
+            self.run_.write("FONT.GZ", f.read())
+        done = self.tickbmp(self.run_, "text", "snow ☃", "LINE.BMP", "--font", "FONT.GZ")
+        self.assertEqual(done.returncode, 4, done.stderr)
+        self.assertIn("U+2603".encode(), done.stderr)
+        self.assertEqual(self.run_.files(), ["FONT.GZ"])
 
 
 if __name__ == "__main__":
