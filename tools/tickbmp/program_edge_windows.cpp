@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "common/text/file_name.h"
@@ -41,6 +42,9 @@ Utf8Output::Utf8Output() {
 }
 
 Utf8Output::~Utf8Output() {
+    // What is still buffered must reach the console while it takes UTF-8.
+    std::fflush(stdout);
+    std::fflush(stderr);
     if (code_page_ != 0) ::SetConsoleOutputCP(code_page_);
 }
 
