@@ -1,0 +1,54 @@
+"""tickbmp as a command: --help, --version and usage errors, answered without touching a file."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+
+class CommandLine(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tickbmp-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def tickbmp(self, *arguments):
+        return subprocess.run([os.environ["TICKBMP"], *arguments], cwd=self.folder,
+                              capture_output=True, timeout=30)
+
+    def test_help_and_version(self):
+        for argument in ("--help", "-h"):
+            done = self.tickbmp("text", argument)
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            lines = done.stdout.decode("utf-8").split("\n")
+            self.assertEqual(lines[0], "Usage: tickbmp check FILE [--offset N] [--pause F] [--flip]")
+            self.assertEqual(lines[-2:], ["See tickbmp(1).", ""])
+            self.assertEqual([line for line in lines if len(line) > 80], [])
+        for argument in ("--version", "-V"):
+            done = self.tickbmp(argument)
+            self.assertEqual((done.returncode, done.stdout, done.stderr),
+                             (0, f"tickbmp {os.environ['TICK_VERSION']}\n".encode(), b""))
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_usage_errors_have_status_2_and_one_message(self):
+        cases = [
+            ((), "a subcommand is missing"),
+            (("draw", "A.BMP"), "unknown subcommand 'draw'"),
+            (("check",), "too few operands"),
+            (("text", "A", "B.BMP", "--gap", "x"), "--gap needs a whole number"),
+            (("picture", "A.PNG", "B.BMP", "--dither"), "unknown option --dither"),
+            (("text", "", "B.BMP"), "empty"),
+            (("text", b"\xff\xfe", "B.BMP"), "UTF-8"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                done = self.tickbmp(*arguments)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertEqual(done.stdout, b"")
+                self.assertTrue(done.stderr.startswith(b"tickbmp: "), done.stderr)
+                self.assertIn(message.encode(), done.stderr)
+        self.assertEqual(os.listdir(self.folder), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
