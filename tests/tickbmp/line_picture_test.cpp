@@ -16,9 +16,12 @@ constexpr Rgba black{0, 0, 0};
 constexpr Rgba white{255, 255, 255};
 
 Picture picture_of(std::size_t width, std::size_t height, Rgba fill = white) {
-    Picture picture{width, height, {}};
+    Picture picture{width, height, std::vector<std::uint8_t>(width * height * 4)};
     for (std::size_t i = 0; i < width * height; ++i) {
-        picture.rgba.insert(picture.rgba.end(), {fill.red, fill.green, fill.blue, fill.alpha});
+        picture.rgba[4 * i] = fill.red;
+        picture.rgba[4 * i + 1] = fill.green;
+        picture.rgba[4 * i + 2] = fill.blue;
+        picture.rgba[4 * i + 3] = fill.alpha;
     }
     return picture;
 }
