@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 class SystemTree : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef _WIN32
+        // Nor can it make the tree: names with colons, links that MinGW cannot make.
+        GTEST_SKIP() << "Windows has no /sys: its ports come from the registry";
+#endif
         std::random_device random;
         root_ = fs::temp_directory_path() / ("tick-ports-" + std::to_string(random()));
         ASSERT_TRUE(fs::create_directories(root_ / "sys/class/tty"));
