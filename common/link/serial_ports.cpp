@@ -58,16 +58,21 @@ std::string usb_name(const fs::path& sys, const fs::path& tty) {
     // A USB serial port sits two or three folders below its USB device.
     for (int level = 0; level < 4 && device.string().starts_with(sys.string()); ++level) {
         if (fs::exists(device / "idVendor", failed)) {
-            const std::string maker = first_line(device / "manufacturer");
+            std::string name = first_line(device / "manufacturer");
             const std::string product = first_line(device / "product");
-            if (!product.empty()) {
-                // Many adapters repeat the maker's name in the product's.
-                return maker.empty() || product.starts_with(maker) ? product
-                                                                   : maker + " " + product;
+            // Many adapters repeat the maker's name in the product's.
+            if (name.empty() || product.starts_with(name)) {
+                name = product;
+            } else if (!product.empty()) {
+                name += " ";
+                name += product;
             }
-            if (!maker.empty()) return maker;
-            return "USB " + first_line(device / "idVendor") + ":" +
-                   first_line(device / "idProduct");
+            if (!name.empty()) return name;
+            name = "USB ";
+            name += first_line(device / "idVendor");
+            name += ":";
+            name += first_line(device / "idProduct");
+            return name;
         }
         device = device.parent_path();
     }

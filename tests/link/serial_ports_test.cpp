@@ -106,13 +106,13 @@ TEST_F(SystemTree, FindsTheUartsAndUsbDevicesWithTheirNames) {
     EXPECT_EQ(lines_of(serial_ports_below(root_)),
               (std::vector<std::string>{
                   "/dev/ttyACM0 | USB serial device (modem class) | USB 2341:0043",
-                  "/dev/ttyCH343USB0 | USB serial device |  | "
-                  "/dev/serial/by-id/usb-1a86_USB_Single_Serial_54D2-if00",
+                  ("/dev/ttyCH343USB0 | USB serial device |  | "
+                   "/dev/serial/by-id/usb-1a86_USB_Single_Serial_54D2-if00"),
                   "/dev/ttyS0 | serial port (UART) | ",
                   "/dev/ttyS10 | serial port (UART) | ",
-                  "/dev/ttyUSB0 | USB serial adapter | FTDI FT232R USB UART | "
-                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9XYZ-if00-port0 | "
-                  "/dev/serial/by-id/usb-FTDI_other-if00-port0",
+                  ("/dev/ttyUSB0 | USB serial adapter | FTDI FT232R USB UART | "
+                   "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9XYZ-if00-port0 | "
+                   "/dev/serial/by-id/usb-FTDI_other-if00-port0"),
                   "/dev/ttyUSB1 | USB serial adapter | Silicon Labs CP2102",
               }));
 }
