@@ -11,12 +11,14 @@ namespace {
 
 constexpr tick::ProgramAbout about{
     "tickgfx",
-    "Usage: tickgfx [--help | --version]\n"
+    "Usage: tickgfx [--help | --version | --ports]\n"
     "Loads an 8-pixel-wide black-and-white BMP into the graphics memory of an LED\n"
     "running-line display's controller over a serial port, one pixel row per frame.\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
+    "      --ports    list the serial ports of this system and the device that port 1\n"
+    "                 and port 2 would open now, and exit\n"
     "\n"
     "Settings: TICKGFX.INI in the current folder: the bitmap's name in double quotes\n"
     "          (without .bmp), the port number (1 or 2), the pause factor and the\n"

@@ -10,12 +10,14 @@ namespace {
 
 constexpr tick::ProgramAbout about{
     "tickset",
-    "Usage: tickset [--help | --version]\n"
+    "Usage: tickset [--help | --version | --ports]\n"
     "Sets up an LED running-line display: keeps its controller's eighteen parameters,\n"
     "shows them on one screen of keys and uploads them over a serial port.\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
+    "      --ports    list the serial ports of this system and the device that port 1\n"
+    "                 and port 2 would open now, and exit\n"
     "\n"
     "Settings: TICKSET.INI in the current folder: the port number (1 or 2), then\n"
     "          parameters 1 to 18, one number per line. It is required and is\n"

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/link/ports_report.h"
+
 #ifndef TICK_VERSION
 #error "TICK_VERSION is given by the build, from the project's version"
 #endif
@@ -14,6 +16,7 @@ namespace {
 std::optional<CommandAction> known_argument(std::string_view argument) {
     if (argument == "--help" || argument == "-h") return CommandAction::help;
     if (argument == "--version" || argument == "-V") return CommandAction::version;
+    if (argument == "--ports") return CommandAction::ports;
     return std::nullopt;
 }
 
@@ -47,6 +50,8 @@ CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& p
             return {std::string(program.usage), {}, 0};
         case CommandAction::version:
             return {name + " " + std::string(program_version()) + "\n", {}, 0};
+        case CommandAction::ports:
+            return {system_ports_report(), {}, 0};
         case CommandAction::unknown:
             return {{},
                     name + ": unknown argument '" + std::string(line.unknown) + "'\nTry '" + name +

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of both programs. They take no arguments but the two that every command
-// answers, --help and --version, which are answered before the terminal or any file is
-// touched; anything else is a usage error.
+// answers, --help and --version, and --ports, the serial ports that port 1 and 2 may be
+// pointed at; these are answered before the terminal, a port or any settings file is touched.
+// Anything else is a usage error.
 
 #include <optional>
 #include <span>
@@ -11,16 +12,16 @@
 namespace tick {
 
 // What the arguments ask for.
-enum class CommandAction { run, help, version, unknown };
+enum class CommandAction { run, help, version, ports, unknown };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
     std::string_view unknown;  // the first argument not understood, for CommandAction::unknown
 };
 
-// Reads the arguments after the program's name. None runs the program; --help (or -h) and
-// --version (or -V) ask for an answer, the first of them deciding when several are given; any
-// other argument, wherever it stands, makes the whole line a usage error.
+// Reads the arguments after the program's name. None runs the program; --help (or -h),
+// --version (or -V) and --ports ask for an answer, the first of them deciding when several are
+// given; any other argument, wherever it stands, makes the whole line a usage error.
 CommandLine read_command_line(std::span<const std::string_view> arguments);
 
 // What a program says of itself.
@@ -42,6 +43,7 @@ struct CommandAnswer {
     int status = 0;
 };
 
+// The answer to --ports lists this system's ports as it finds them now.
 CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& program);
 
 // The step at the top of main: writes the answer that the arguments ask for and gives its

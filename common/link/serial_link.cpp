@@ -25,11 +25,15 @@ class EndingLink final : public OpenResource {
 
 }  // namespace
 
-std::string serial_device_path(int port_number) {
+PortDevice port_device(int port_number) {
     const char* variable = port_number == 1 ? "TICK_COM1" : "TICK_COM2";
     const char* named = std::getenv(variable);
-    if (named != nullptr && *named != '\0') return named;
-    return default_serial_device(port_number);
+    if (named != nullptr && *named != '\0') return {named, variable, true};
+    return {default_serial_device(port_number), variable, false};
+}
+
+std::string serial_device_path(int port_number) {
+    return port_device(port_number).path;
 }
 
 SerialLink::SerialLink() = default;

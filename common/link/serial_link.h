@@ -16,6 +16,13 @@ class SerialDevice;
 
 // The device that stands for port 1 or 2: TICK_COM1 / TICK_COM2 when set and not empty, else
 // the system's own (default_serial_device: /dev/ttyS0 and /dev/ttyS1, or COM1 and COM2).
+struct PortDevice {
+    std::string path;
+    const char* variable = "";  // the variable that may name it: "TICK_COM1" or "TICK_COM2"
+    bool named = false;         // whether that variable named it; otherwise the system's own
+};
+
+PortDevice port_device(int port_number);
 std::string serial_device_path(int port_number);
 
 class SerialLink final : public FrameSink {

@@ -23,12 +23,12 @@ class Options(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def run_program(self, name, arguments, **streams):
+    def run_program(self, name, arguments, env=None, **streams):
         streams.setdefault("stdin", subprocess.DEVNULL)
         streams.setdefault("stdout", subprocess.PIPE)
         streams.setdefault("stderr", subprocess.PIPE)
         return subprocess.run([program_path(name), *arguments], cwd=self.folder,
-                              env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")},
+                              env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **(env or {})},
                               timeout=20, start_new_session=True, **streams)
 
     def test_help_and_version_answer_without_reading_or_writing_a_file(self):
@@ -41,12 +41,12 @@ class Options(unittest.TestCase):
                     self.assertEqual(done.returncode, 0, done.stderr)
                     self.assertEqual(done.stderr, b"")
                     lines = done.stdout.decode("ascii").split("\n")
-                    self.assertEqual(lines[0], f"Usage: {name} [--help | --version]")
+                    self.assertEqual(lines[0], f"Usage: {name} [--help | --version | --ports]")
                     self.assertEqual(lines[-2:], [f"See {name}(1).", ""])
                     self.assertTrue(all(len(line) <= 80 for line in lines), lines)
                     text = "\n".join(lines)
                     for fact in (settings, "TICK_COM1", "/dev/ttyS0", "TICK_COM2", "/dev/ttyS1",
-                                 "130", "128+n"):
+                                 "--ports", "130", "128+n"):
                         self.assertIn(fact, text)
                     self.assertNotIn(other, text)
             for argument in ("--version", "-V"):
@@ -56,12 +56,38 @@ class Options(unittest.TestCase):
                                      (0, f"{name} {version}\n".encode(), b""))
         self.assertEqual(os.listdir(self.folder), [])
 
+    def test_ports_names_the_devices_of_both_ports_without_opening_them(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                master, slave = pty.openpty()
+                try:
+                    before = termios.tcgetattr(slave)
+                    device = os.ttyname(slave)
+                    done = self.run_program(name, ["--ports"], env={"TICK_COM1": device})
+                    # The port keeps its line settings.
+                    self.assertEqual(termios.tcgetattr(slave), before)
+                finally:
+                    os.close(slave)
+                    os.close(master)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                lines = done.stdout.decode().split("\n")
+                self.assertEqual(lines[:2], [
+                    f"Port 1 opens {device} (from TICK_COM1).",
+                    "Port 2 opens /dev/ttyS1 (the default: TICK_COM2 is not set)."])
+                # The rest is this machine's ports: a pty is never one of them.
+                self.assertIn(lines[3], ("Serial ports of this system:",
+                                         "No serial port found on this system."))
+                self.assertNotIn(device, "\n".join(lines[2:]))
+                self.assertEqual(lines[-1], "")
+        self.assertEqual(os.listdir(self.folder), [])
+
     def test_any_other_argument_is_a_usage_error(self):
         cases = [
             (["foo"], "foo"),
             (["--help", "foo"], "foo"),
             (["-x", "--version"], "-x"),
             (["--hel"], "--hel"),
+            (["--ports", "COM5"], "COM5"),
             ([""], ""),
         ]
         for name in PROGRAMS:

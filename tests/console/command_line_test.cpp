@@ -23,12 +23,16 @@ TEST(CommandLine, EachLineAsksForOneAction) {
         {{"-h"}, help, ""},
         {{"--version"}, version, ""},
         {{"-V"}, version, ""},
+        {{"--ports"}, ports, ""},
         // The first of the known ones decides.
         {{"--help", "--version"}, help, ""},
         {{"-V", "-h", "-V"}, version, ""},
+        {{"--ports", "--help"}, ports, ""},
         // Nothing else is taken: no prefixes, values, other cases, bundles or operands.
         {{"foo"}, unknown, "foo"},
         {{"--hel"}, unknown, "--hel"},
+        {{"--port"}, unknown, "--port"},
+        {{"--ports=COM5"}, unknown, "--ports=COM5"},
         {{"--help=all"}, unknown, "--help=all"},
         {{"-H"}, unknown, "-H"},
         {{"-v"}, unknown, "-v"},
@@ -65,6 +69,13 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
     EXPECT_TRUE(std::regex_match(std::string(program_version()), std::regex(R"(\d+\.\d+\.\d+)")));
     EXPECT_EQ(version.error, "");
     EXPECT_EQ(version.status, 0);
+
+    // The ports of the machine that runs the test; their lines are the listing's own tests.
+    const auto ports = answer_command_line({CommandAction::ports, {}}, program);
+    EXPECT_EQ(ports.output.rfind("Port 1 opens ", 0), 0U) << ports.output;
+    EXPECT_NE(ports.output.find("\nPort 2 opens "), std::string::npos) << ports.output;
+    EXPECT_EQ(ports.error, "");
+    EXPECT_EQ(ports.status, 0);
 
     const auto unknown = answer_command_line({CommandAction::unknown, "-x"}, program);
     EXPECT_EQ(unknown.output, "");

@@ -3,8 +3,9 @@
     check_dist.py CMAKE BUILD_DIR ZIP SOURCE_DIR [FONT]
 
 The zip unpacks into one folder named after it, holding the programs, the README for Windows
-with CR LF line ends, the example settings and bitmap exactly as they are in examples/, and,
-where the bitmap tool is built, tickbmp.exe with its default font FONT, unpacked.
+and the batch file that starts tickset on COM5, both with CR LF line ends, the example settings
+and bitmap exactly as they are in examples/, and, where the bitmap tool is built, tickbmp.exe
+with its default font FONT, unpacked.
 """
 
 import gzip
@@ -29,7 +30,8 @@ def main():
     examples = ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")
     programs = ("tickset.exe", "tickgfx.exe") + (("tickbmp.exe",) if font else ())
     font_name = "FullCyrSlav-VGA8.psf"
-    expected = {f"{folder}/{name}" for name in (*programs, "README.txt", *examples)}
+    texts = ("README.txt", "tickset-COM5.bat")
+    expected = {f"{folder}/{name}" for name in (*programs, *texts, *examples)}
     if font:
         expected.add(f"{folder}/{font_name}")
     failures = []
@@ -38,9 +40,16 @@ def main():
     for name in programs:
         if not packed(name).startswith(b"MZ"):
             failures.append(f"{name} is not a Windows program")
-    readme = packed("README.txt")
-    if not readme or readme.count(b"\n") != readme.count(b"\r\n") or b"\r\r" in readme:
-        failures.append("README.txt does not end every line with CR LF")
+    for name in texts:
+        text = packed(name)
+        if not text or text.count(b"\n") != text.count(b"\r\n") or b"\r\r" in text:
+            failures.append(f"{name} does not end every line with CR LF")
+    # The variable is set for the one start only.
+    batch = packed("tickset-COM5.bat").decode("ascii", "replace").lower().split("\r\n")
+    if "setlocal" not in batch or "set tick_com1=com5" not in batch:
+        failures.append("tickset-COM5.bat does not set TICK_COM1=COM5 after setlocal")
+    elif batch.index("setlocal") > batch.index("set tick_com1=com5"):
+        failures.append("tickset-COM5.bat sets TICK_COM1 before setlocal")
     for name in examples:
         if packed(name) != (source / "examples" / name).read_bytes():
             failures.append(f"{name} differs from examples/{name}")

@@ -69,6 +69,22 @@ class DistZip(WineTest):
         self.assertEqual(run.read("TICKGFX.INI"), settings)
         self.assertEqual(run.files(), ["PRIVET.BMP", "TICKGFX.INI"])
 
+    def test_the_batch_file_starts_tickset_in_its_folder_on_com5(self):
+        # COM5 is the pty of port 1, and TICK_COM1 names another port before the start: the
+        # batch file alone makes port 1 COM5. The example settings beside it are the ones
+        # read and saved, whichever folder it is started from.
+        run = WineRun(self.unpacked_file("tickset.exe"), self.prefix)
+        self.addCleanup(run.close)
+        example = self.unpacked("TICKSET.INI")
+        batch = "Z:" + self.unpacked_file("tickset-COM5.bat").replace("/", "\\")
+        done = run.run(ENTER + ESC, command=[*self.prefix.command("cmd"), "/c", batch],
+                       env={"TICK_COM1": "COM6"})
+        self.assertEqual(done.returncode, 0, done.stdout)
+        values = [int(line) for line in example.split(b"\r\n")[1:19]]
+        self.assertEqual(run.com1.received(), upload_bytes(values))
+        self.assertEqual(run.com2.received(), b"")
+        self.assertEqual(self.unpacked("TICKSET.INI"), example)
+        self.assertEqual(run.files(), [])
 
     def test_tickbmp_from_the_zip_draws_the_example_with_the_font_beside_it(self):
         # The default font is the one in the zip's folder, found through the program's path,

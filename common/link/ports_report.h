@@ -1,0 +1,21 @@
+#pragma once
+// The answer to `--ports`: which device port 1 and port 2 would open right now, and the
+// serial ports that this system has, one a line, so that a person can point TICK_COM1 at the
+// right one. It opens no port and touches no settings file.
+
+#include <span>
+#include <string>
+
+#include "common/link/serial_link.h"
+#include "common/link/serial_ports.h"
+
+namespace tick {
+
+// The text for the given ports and devices; a listed port that port 1 or 2 opens is marked.
+std::string ports_report(std::span<const SerialPort> ports, const PortDevice& port1,
+                         const PortDevice& port2);
+
+// The text for this system as it is now.
+std::string system_ports_report();
+
+}  // namespace tick

@@ -1,0 +1,9 @@
+#include "common/link/serial_ports.h"
+
+namespace tick {
+
+std::vector<SerialPort> system_serial_ports() {
+    return serial_ports_below("/");
+}
+
+}  // namespace tick

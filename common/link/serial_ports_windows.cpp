@@ -1,0 +1,71 @@
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/link/serial_ports.h"
+
+namespace tick {
+
+namespace {
+
+// Registry text is UTF-16; the listing, like the rest of the programs' own output, is UTF-8.
+std::string utf8(const wchar_t* text, DWORD length) {
+    if (length == 0) return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr,
+                              nullptr);
+    }
+    return out;
+}
+
+class RegistryKey {
+  public:
+    explicit RegistryKey(const wchar_t* path) {
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &key_) != ERROR_SUCCESS) {
+            key_ = nullptr;
+        }
+    }
+    ~RegistryKey() {
+        if (key_ != nullptr) ::RegCloseKey(key_);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    HKEY get() const { return key_; }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+// Every serial port driver enters its ports here while they are present, a USB adapter only
+// while it is plugged in.
+std::vector<SerialPort> system_serial_ports() {
+    const RegistryKey key(L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
+    if (key.get() == nullptr) return {};
+    std::vector<RegistryValue> values;
+    // A value's name is at most 16383 characters; a port's name is short.
+    std::vector<wchar_t> name(16384);
+    std::vector<wchar_t> data(256);
+    for (DWORD index = 0;; ++index) {
+        DWORD name_length = static_cast<DWORD>(name.size());
+        DWORD data_bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        DWORD type = 0;
+        const LONG result =
+            ::RegEnumValueW(key.get(), index, name.data(), &name_length, nullptr, &type,
+                            reinterpret_cast<BYTE*>(data.data()), &data_bytes);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+        // The data may or may not end with its terminating zero.
+        DWORD data_length = data_bytes / sizeof(wchar_t);
+        while (data_length > 0 && data[data_length - 1] == L'\0') --data_length;
+        values.push_back({utf8(name.data(), name_length), utf8(data.data(), data_length)});
+    }
+    return serial_ports_of(values);
+}
+
+}  // namespace tick

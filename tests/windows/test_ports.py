@@ -1,0 +1,50 @@
+"""tickset.exe --ports under Wine: the COM ports that the registry's SERIALCOMM lists, with the
+ones the test linked and registered, and the devices of port 1 and 2; no file touched."""
+
+import unittest
+
+from wine_harness import PORTS, WineRun, WineTest, needs_wine
+
+SERIALCOMM = r"HKLM\HARDWARE\DEVICEMAP\SERIALCOMM"
+
+
+@needs_wine
+class Ports(WineTest):
+    def setUp(self):
+        # COM5 and COM6 are the run's ptys; Wine itself lists only COM1 in SERIALCOMM, so the
+        # test enters them there as a driver would.
+        self.run_ = WineRun("tickset", self.prefix)
+        self.addCleanup(self.run_.close)
+        for number, port in enumerate(sorted(PORTS.values())):
+            added = self.run_.wine("reg", "add", SERIALCOMM, "/v", f"\\Device\\TickPty{number}",
+                                   "/t", "REG_SZ", "/d", port, "/f")
+            self.assertEqual(added.returncode, 0, added.stderr)
+
+    def ports(self, env=None):
+        done = self.run_.run(command=[*self.prefix.command(self.run_.program), "--ports"],
+                             env=env)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(self.run_.files(), [])
+        return done.stdout.decode("ascii").replace("\r\n", "\n")
+
+    def test_lists_the_registered_ports_and_marks_port_1_and_2(self):
+        self.assertEqual(
+            self.ports(),
+            "Port 1 opens COM5 (from TICK_COM1).\n"
+            "Port 2 opens COM6 (from TICK_COM2).\n"
+            "\n"
+            "Serial ports of this system:\n"
+            "  COM1  \\Device\\Serial0\n"
+            "  COM5  \\Device\\TickPty0  <- port 1\n"
+            "  COM6  \\Device\\TickPty1  <- port 2\n")
+
+    def test_without_the_variables_the_ports_are_com1_and_com2(self):
+        text = self.ports({"TICK_COM1": "", "TICK_COM2": ""})
+        self.assertTrue(text.startswith(
+            "Port 1 opens COM1 (the default: TICK_COM1 is not set).\n"
+            "Port 2 opens COM2 (the default: TICK_COM2 is not set).\n"), text)
+        self.assertIn("  COM1  \\Device\\Serial0  <- port 1\n", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
