@@ -3,7 +3,8 @@
 # below /usr, and packaging/debian/finish-tree.cmake makes of that tree what Debian asks of a
 # package: the programs stripped, the manual pages compressed, the copyright file, the changelog
 # and the README in /usr/share/doc/tick.
-if(WIN32 OR CMAKE_CROSSCOMPILING)
+# The sanitized and fuzzing builds' programs need their checkers' libraries: no package of them.
+if(WIN32 OR CMAKE_CROSSCOMPILING OR TICK_SANITIZE OR TICK_FUZZ)
   return()
 endif()
 if(NOT tick_helpers)

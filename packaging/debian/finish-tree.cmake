@@ -2,6 +2,13 @@
 # packed. Debian keeps manual pages and long documents compressed with `gzip -9n` (no name or
 # time in the header, so the same sources give the same package), and every package carries
 # its copyright file and changelog in /usr/share/doc/<package>.
+# Without dpkg-shlibdeps CPack would make a package that depends on nothing.
+find_program(shlibdeps dpkg-shlibdeps)
+if(NOT shlibdeps)
+  message(FATAL_ERROR "The package's dependencies need dpkg-shlibdeps: "
+                      "sudo apt-get install dpkg-dev")
+endif()
+
 set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${usr}/share/doc/${CPACK_PACKAGE_NAME})
 
