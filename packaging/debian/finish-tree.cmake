@@ -32,10 +32,17 @@ endforeach()
 # Plain copies: file(INSTALL) would put them below DESTDIR, which CPack has set to this tree.
 set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(MAKE_DIRECTORY ${doc})
-file(CHMOD ${doc} PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 file(COPY ${CPACK_TICK_DEBIAN_DIR}/copyright ${CPACK_TICK_DEBIAN_DIR}/changelog
           ${CPACK_TICK_README}
      DESTINATION ${doc} FILE_PERMISSIONS ${readable})
 # The copyright file stays plain, as Debian wants it.
 compress(${doc}/changelog)
 compress(${doc}/README.md)
+
+# Every folder as Debian has it, whatever the umask of the one who packs.
+file(GLOB_RECURSE folders LIST_DIRECTORIES true ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*)
+foreach(folder ${CPACK_TEMPORARY_INSTALL_DIRECTORY} ${folders})
+  if(IS_DIRECTORY ${folder})
+    file(CHMOD ${folder} PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  endif()
+endforeach()

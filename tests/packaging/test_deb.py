@@ -45,8 +45,10 @@ class DebianPackage(unittest.TestCase):
         cls.folder = tempfile.mkdtemp(prefix="tick-deb-")
         os.chmod(cls.folder, 0o755)
         try:
+            # A strict umask, which the package's modes must not show.
             done = run([os.environ["CPACK"], "-G", "DEB", "-B", cls.folder, "--config",
-                        os.path.join(os.environ["TICK_BUILD"], "CPackConfig.cmake")])
+                        os.path.join(os.environ["TICK_BUILD"], "CPackConfig.cmake")],
+                       preexec_fn=lambda: os.umask(0o077))
             if done.returncode != 0:
                 raise AssertionError(f"cpack failed:\n{done.stdout}")
             architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
@@ -83,6 +85,15 @@ class DebianPackage(unittest.TestCase):
         for folder, _, files in os.walk(self.tree):
             found |= {os.path.relpath(os.path.join(folder, f), self.tree) for f in files}
         self.assertEqual(found, FILES)
+
+    def test_modes_and_owners_whatever_the_packer_s_umask(self):
+        for line in run(["dpkg-deb", "-c", self.deb]).stdout.splitlines():
+            mode, owner, _, _, _, path = line.split(None, 5)
+            path = path.removeprefix("./")
+            with self.subTest(path=path):
+                expected = ("drwxr-xr-x" if path.endswith("/") else
+                            "-rwxr-xr-x" if path.startswith("usr/bin/") else "-rw-r--r--")
+                self.assertEqual((mode, owner), (expected, "root/root"))
 
     def test_compressed_files_carry_no_name_or_time_and_the_best_compression(self):
         for name in sorted(f for f in FILES if f.endswith(".gz")):
