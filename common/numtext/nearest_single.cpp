@@ -18,6 +18,8 @@ constexpr std::int64_t overflow_from = 39;
 
 static_assert(zero_below >= lowest_power_of_ten && overflow_from - 1 <= highest_power_of_ten);
 
+constexpr std::uint64_t exact_whole_limit = std::uint64_t{1} << 24;
+
 constexpr int smallest_ulp_exponent = -149;
 constexpr int largest_ulp_exponent = 104;  // the largest single is (2^24 - 1) * 2^104
 
@@ -37,6 +39,11 @@ NearestSingle nearest_single(std::uint64_t digits, std::int64_t power, bool nega
 
 std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t power, bool negative) {
     if (digits == 0 || power < zero_below || power >= overflow_from) return std::nullopt;
+    // A whole number up to 2^24 is a single exactly, so nothing rounds; most settings are.
+    if (power == 0 && digits <= exact_whole_limit) {
+        const auto magnitude = static_cast<float>(digits);
+        return negative ? -magnitude : magnitude;
+    }
 
     // value = digits * (mantissa + f) * 2^exponent = (product + error) * 2^binary_power, with
     // 0 <= error < normalised when the power is cut off and error = 0 when it is exact.

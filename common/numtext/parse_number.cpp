@@ -9,7 +9,6 @@ namespace tick {
 
 namespace {
 
-constexpr int significant_limit = 18;
 constexpr std::int64_t exponent_limit = 32767;
 
 // Blanks of either kind and line ends may stand anywhere inside a decimal number. They are
@@ -99,6 +98,55 @@ bool fits(std::uint64_t digits, std::int64_t power, bool negative, std::uint64_t
     return digits <= (negative ? largest + 1 : largest);
 }
 
+// The digits of a decimal number read so far: its value is digits * 10^power.
+struct Mantissa {
+    std::uint64_t digits = 0;
+    std::int64_t power = 0;
+    bool point = false;
+    bool any_digit = false;
+};
+
+// Only the first 18 significant digits are taken. `digits` holds fewer than 18 of them exactly
+// while it is below 10^17, so that one comparison stands for a count of significant digits
+// (leading zeros leave it at 0). A digit not taken before the point still counts toward the
+// magnitude; after the point it is dropped.
+constexpr std::uint64_t takes_one_more = 100000000000000000;  // 10^17
+
+// A run of digits without blanks: the bulk of every number, so one tight loop.
+std::size_t take_digits(std::string_view text, std::size_t at, Mantissa& mantissa) {
+    const std::size_t first = at;
+    for (; at < text.size() && is_digit(text[at]); ++at) {
+        const int digit = text[at] - '0';
+        if (mantissa.digits < takes_one_more) {
+            mantissa.digits = mantissa.digits * 10 + digit;
+            if (mantissa.point) --mantissa.power;
+        } else if (!mantissa.point) {
+            ++mantissa.power;
+        }
+    }
+    mantissa.any_digit = mantissa.any_digit || at != first;
+    return at;
+}
+
+// Digits with at most one point, blanks allowed between them; returns the end of the last
+// digit or point taken.
+std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& mantissa) {
+    for (;;) {
+        at = take_digits(text, at, mantissa);
+        if (at == text.size()) return at;
+        if (text[at] == '.' && !mantissa.point) {
+            mantissa.point = true;  // a second point ends the number
+            ++at;
+            continue;
+        }
+        // Blanks are taken only on the way to a byte that continues the digits.
+        const std::size_t next = skip_blanks(text, at);
+        const char c = byte_at(text, next);
+        if (next == at || !(is_digit(c) || (c == '.' && !mantissa.point))) return at;
+        at = next;
+    }
+}
+
 ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
     std::size_t end = 0;  // just past the last byte that belongs to the number
     std::size_t at = start;
@@ -108,35 +156,12 @@ ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
         end = ++at;
     }
 
-    // value = digits * 10^power, from the first 18 significant digits.
-    std::uint64_t digits = 0;
-    std::int64_t power = 0;
-    int significant = 0;
-    bool any_digit = false;
-    bool point = false;
-    for (;;) {
-        at = skip_blanks(text, end);
-        const char c = byte_at(text, at);
-        if (is_digit(c)) {
-            any_digit = true;
-            const int digit = c - '0';
-            if (significant == 0 && digit == 0) {
-                if (point) --power;
-            } else if (significant < significant_limit) {
-                digits = digits * 10 + digit;
-                ++significant;
-                if (point) --power;
-            } else if (!point) {
-                ++power;  // not taken, but it still counts toward the magnitude
-            }
-        } else if (c == '.' && !point) {
-            point = true;  // a second point ends the number
-        } else {
-            break;
-        }
-        end = ++at;
-    }
-    if (!any_digit) return ParsedNumber{0.0F, end, 0};
+    Mantissa mantissa;
+    end = take_mantissa(text, end, mantissa);
+    if (!mantissa.any_digit) return ParsedNumber{0.0F, end, 0};
+    const bool point = mantissa.point;
+    std::uint64_t digits = mantissa.digits;
+    std::int64_t power = mantissa.power;
 
     bool exponent_written = false;
     at = skip_blanks(text, end);

@@ -1,15 +1,10 @@
 #include "common/numtext/power_of_ten.h"
 
-#include <array>
-#include <cassert>
-
 #include "common/numtext/big_unsigned.h"
 
 namespace tick {
 
 namespace {
-
-constexpr int table_size = highest_power_of_ten - lowest_power_of_ten + 1;
 
 // 10^power = 5^power * 2^power: the mantissa is the 64-bit quotient of the power of five (or
 // one over it) scaled by 2^shift, cut off and never rounded up, so that the error bounds of
@@ -38,23 +33,17 @@ PowerOfTen compute_power_of_ten(int power) {
     }
 }
 
-std::array<PowerOfTen, table_size> compute_table() {
-    std::array<PowerOfTen, table_size> table{};
-    for (int i = 0; i < table_size; ++i) table[i] = compute_power_of_ten(lowest_power_of_ten + i);
+}  // namespace
+
+PowersOfTen compute_powers_of_ten() {
+    PowersOfTen table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = compute_power_of_ten(lowest_power_of_ten + static_cast<int>(i));
+    }
     return table;
 }
 
-}  // namespace
-
-const PowerOfTen& power_of_ten(int power) {
-    assert(power >= lowest_power_of_ten && power <= highest_power_of_ten);
-    // Built once, on first use, from the big integer; read-only after that.
-    static const std::array<PowerOfTen, table_size> table = compute_table();
-    return table[power - lowest_power_of_ten];
-}
-
-WideProduct multiply_wide(std::uint64_t a, std::uint64_t b) {
-    // Four 32-bit partial products, so that this needs no compiler's 128-bit type.
+WideProduct multiply_wide_by_halves(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t a_low = a & 0xFFFFFFFF;
     const std::uint64_t a_high = a >> 32;
     const std::uint64_t b_low = b & 0xFFFFFFFF;

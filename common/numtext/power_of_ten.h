@@ -3,6 +3,8 @@
 // the fast ways of reading and showing a number work with these and a known error bound
 // instead of the big integer.
 
+#include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace tick {
@@ -19,8 +21,19 @@ struct PowerOfTen {
 constexpr int lowest_power_of_ten = -66;
 constexpr int highest_power_of_ten = 52;
 
-// Only for lowest_power_of_ten <= power <= highest_power_of_ten.
-const PowerOfTen& power_of_ten(int power);
+using PowersOfTen = std::array<PowerOfTen, highest_power_of_ten - lowest_power_of_ten + 1>;
+
+// The table from the big integer, lowest power first.
+PowersOfTen compute_powers_of_ten();
+
+// Only for lowest_power_of_ten <= power <= highest_power_of_ten. Inline, so that reading a
+// number pays no call for it: after the first use it is one load beside the table's guard.
+inline const PowerOfTen& power_of_ten(int power) {
+    assert(power >= lowest_power_of_ten && power <= highest_power_of_ten);
+    // Built once, on first use; read-only after that.
+    static const PowersOfTen table = compute_powers_of_ten();
+    return table[power - lowest_power_of_ten];
+}
 
 // The full 128-bit product of two 64-bit numbers.
 struct WideProduct {
@@ -28,6 +41,19 @@ struct WideProduct {
     std::uint64_t low = 0;
 };
 
-WideProduct multiply_wide(std::uint64_t a, std::uint64_t b);
+// From four 32-bit partial products, for a compiler without a 128-bit type.
+WideProduct multiply_wide_by_halves(std::uint64_t a, std::uint64_t b);
+
+inline WideProduct multiply_wide(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+    // GCC and Clang have the 128-bit type: one multiply instruction instead of four.
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return WideProduct{static_cast<std::uint64_t>(product >> 64),
+                       static_cast<std::uint64_t>(product)};
+#else
+    return multiply_wide_by_halves(a, b);
+#endif
+}
 
 }  // namespace tick

@@ -63,6 +63,18 @@ TEST(FastReading, AgreesWithTheExactWayOnRandomDecimals) {
     EXPECT_LT(declined_normal, (answered + declined_normal) / 10000) << "answered " << answered;
 }
 
+// Whole numbers up to 2^24 are singles exactly and take a way of their own; past 2^24 they
+// round. Both sides of that seam, and the smallest ones.
+TEST(FastReading, AgreesWithTheExactWayOnWholeNumbers) {
+    int failures = 0;
+    for (std::uint64_t step = 0; step <= 4096 && failures < 10; ++step) {
+        for (const std::uint64_t digits : {step + 1, (std::uint64_t{1} << 24) - 2048 + step}) {
+            EXPECT_TRUE(reads_alike(Decimal{digits, 0, false}, failures)) << digits;
+            EXPECT_TRUE(reads_alike(Decimal{digits, 0, true}, failures)) << digits;
+        }
+    }
+}
+
 // Half-way points between neighbouring singles and the decimals just beside them, where a
 // result of the wrong side or a tie broken the wrong way would show. A half-way point is
 // (2m + 1) * 2^k: for k >= 0 a whole number, for k < 0 the digits (2m + 1) * 5^-k at 10^k.

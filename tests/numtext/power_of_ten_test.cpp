@@ -49,10 +49,13 @@ TEST(PowerOfTen, WideProductIsTheFullProduct) {
         {0x8000000000000000, 2, 1, 0},
         {0x123456789ABCDEF0, 0x0FEDCBA987654321, 0x0121FA00AD77D742, 0x2236D88FE5618CF0},
     };
-    for (const auto& c : cases) {
-        const WideProduct product = multiply_wide(c.a, c.b);
-        EXPECT_EQ(product.high, c.high) << std::hex << c.a << " * " << c.b;
-        EXPECT_EQ(product.low, c.low) << std::hex << c.a << " * " << c.b;
+    // The compiler's 128-bit product where it has one, and the one from 32-bit halves.
+    for (const auto multiply : {multiply_wide, multiply_wide_by_halves}) {
+        for (const auto& c : cases) {
+            const WideProduct product = multiply(c.a, c.b);
+            EXPECT_EQ(product.high, c.high) << std::hex << c.a << " * " << c.b;
+            EXPECT_EQ(product.low, c.low) << std::hex << c.a << " * " << c.b;
+        }
     }
 }
 
