@@ -18,32 +18,18 @@ constexpr std::int64_t overflow_from = 39;
 
 static_assert(zero_below >= lowest_power_of_ten && overflow_from - 1 <= highest_power_of_ten);
 
-constexpr std::uint64_t exact_whole_limit = std::uint64_t{1} << 24;
-
 constexpr int smallest_ulp_exponent = -149;
 constexpr int largest_ulp_exponent = 104;  // the largest single is (2^24 - 1) * 2^104
 
 constexpr int smallest_normal_exponent = -126;
 constexpr int largest_normal_exponent = 127;
+constexpr std::uint32_t infinity_bits = 0x7F800000;
 
 }  // namespace
 
-NearestSingle nearest_single(std::uint64_t digits, std::int64_t power, bool negative) {
-    if (digits == 0 || power < zero_below) return NearestSingle{};
-    if (power >= overflow_from) return NearestSingle{0.0F, true};
-    if (const auto fast = nearest_single_fast(digits, power, negative)) {
-        return NearestSingle{*fast, false};
-    }
-    return nearest_single_exact(digits, power, negative);
-}
-
 std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t power, bool negative) {
     if (digits == 0 || power < zero_below || power >= overflow_from) return std::nullopt;
-    // A whole number up to 2^24 is a single exactly, so nothing rounds; most settings are.
-    if (power == 0 && digits <= exact_whole_limit) {
-        const auto magnitude = static_cast<float>(digits);
-        return negative ? -magnitude : magnitude;
-    }
+    if (const auto whole = exact_whole_single(digits, power, negative)) return whole;
 
     // value = digits * (mantissa + f) * 2^exponent = (product + error) * 2^binary_power, with
     // 0 <= error < normalised when the power is cut off and error = 0 when it is exact.
@@ -53,14 +39,16 @@ std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t powe
     const WideProduct product = multiply_wide(normalised, ten.mantissa);
     const int binary_power = ten.exponent - lead;
 
-    // The product has its top bit at 127 or 126; the single keeps the 24 bits from there, and
-    // the 103 or 104 bits below them, 64 of which are `low`, decide the rounding.
+    // The product has its top bit at 127 or 126; a normal single keeps the 24 bits from
+    // there. Below 2^-126 the singles keep their spacing of 2^-149, so a subnormal keeps fewer.
+    // The bits below those kept, all of `low` among them, decide the rounding.
     const int top = (product.high >> 63) != 0 ? 127 : 126;
-    int exponent = top + binary_power;
-    if (exponent < smallest_normal_exponent || exponent > largest_normal_exponent) {
-        return std::nullopt;
-    }
-    const int dropped_high = top - 23 - 64;  // dropped bits that lie in `high`
+    const int exponent = top + binary_power;                      // of the value's leading bit
+    if (exponent > largest_normal_exponent) return std::nullopt;  // overflow: the exact way says
+    const bool subnormal = exponent < smallest_normal_exponent;
+    const int dropped = top - 23 + (subnormal ? smallest_normal_exponent - exponent : 0);
+    const int dropped_high = dropped - 64;       // dropped bits that lie in `high`
+    if (dropped_high > 63) return std::nullopt;  // about half the smallest subnormal, or less
     std::uint64_t mantissa = product.high >> dropped_high;
     const std::uint64_t rest = product.high & ((std::uint64_t{1} << dropped_high) - 1);
     const std::uint64_t half = std::uint64_t{1} << (dropped_high - 1);
@@ -80,14 +68,16 @@ std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t powe
         // side of it, so only the exact way can tell.
         return std::nullopt;
     }
-    if (up && ++mantissa == (std::uint64_t{1} << 24)) {
-        mantissa >>= 1;
-        ++exponent;
-    }
-    if (exponent > largest_normal_exponent) return std::nullopt;  // overflow: the exact way says
-    const auto bits = (negative ? std::uint32_t{1} << 31 : 0) |
-                      static_cast<std::uint32_t>(exponent + 127) << 23 |
-                      static_cast<std::uint32_t>(mantissa & 0x7FFFFF);
+    if (up) ++mantissa;
+
+    // The mantissa, its leading bit included, is added to the exponent field one below the
+    // value's, so that a carry out of the mantissa (2^24, or 2^23 for the largest subnormal)
+    // moves into the exponent by itself; a subnormal has exponent field 0 and no leading bit.
+    const std::uint32_t field =
+        subnormal ? 0 : static_cast<std::uint32_t>(exponent - smallest_normal_exponent) << 23;
+    const std::uint32_t magnitude = field + static_cast<std::uint32_t>(mantissa);
+    if (magnitude >= infinity_bits) return std::nullopt;  // rounded past the largest single
+    const std::uint32_t bits = (negative ? std::uint32_t{1} << 31 : 0) | magnitude;
     return std::bit_cast<float>(bits);
 }
 

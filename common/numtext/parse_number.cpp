@@ -98,6 +98,14 @@ bool fits(std::uint64_t digits, std::int64_t power, bool negative, std::uint64_t
     return digits <= (negative ? largest + 1 : largest);
 }
 
+// Blanks are taken only on the way to a byte that continues the number: the position of that
+// byte, or `at` when what follows the blanks does not continue it.
+template <typename Continues>
+std::size_t past_blanks_if(std::string_view text, std::size_t at, Continues continues) {
+    const std::size_t next = skip_blanks(text, at);
+    return next < text.size() && continues(text[next]) ? next : at;
+}
+
 // The digits of a decimal number read so far: its value is digits * 10^power.
 struct Mantissa {
     std::uint64_t digits = 0;
@@ -115,15 +123,20 @@ constexpr std::uint64_t takes_one_more = 100000000000000000;  // 10^17
 // A run of digits without blanks: the bulk of every number, so one tight loop.
 std::size_t take_digits(std::string_view text, std::size_t at, Mantissa& mantissa) {
     const std::size_t first = at;
+    // Held in locals for the loop, so that the compiler keeps them in registers.
+    std::uint64_t digits = mantissa.digits;
+    std::int64_t power = mantissa.power;
+    const std::int64_t step = mantissa.point ? -1 : 0;  // a digit taken after the point
     for (; at < text.size() && is_digit(text[at]); ++at) {
-        const int digit = text[at] - '0';
-        if (mantissa.digits < takes_one_more) {
-            mantissa.digits = mantissa.digits * 10 + digit;
-            if (mantissa.point) --mantissa.power;
-        } else if (!mantissa.point) {
-            ++mantissa.power;
+        if (digits < takes_one_more) {
+            digits = digits * 10 + static_cast<unsigned char>(text[at] - '0');
+            power += step;
+        } else {
+            power += step + 1;  // before the point it still counts toward the magnitude
         }
     }
+    mantissa.digits = digits;
+    mantissa.power = power;
     mantissa.any_digit = mantissa.any_digit || at != first;
     return at;
 }
@@ -131,6 +144,9 @@ std::size_t take_digits(std::string_view text, std::size_t at, Mantissa& mantiss
 // Digits with at most one point, blanks allowed between them; returns the end of the last
 // digit or point taken.
 std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& mantissa) {
+    const auto continues = [&mantissa](char c) {
+        return is_digit(c) || (c == '.' && !mantissa.point);
+    };
     for (;;) {
         at = take_digits(text, at, mantissa);
         if (at == text.size()) return at;
@@ -139,66 +155,74 @@ std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& manti
             ++at;
             continue;
         }
-        // Blanks are taken only on the way to a byte that continues the digits.
-        const std::size_t next = skip_blanks(text, at);
-        const char c = byte_at(text, next);
-        if (next == at || !(is_digit(c) || (c == '.' && !mantissa.point))) return at;
+        const std::size_t next = past_blanks_if(text, at, continues);
+        if (next == at) return at;
         at = next;
     }
 }
 
-ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
-    std::size_t end = 0;  // just past the last byte that belongs to the number
-    std::size_t at = start;
+// The exponent part, from its letter on: the letter, a sign and digits, blanks allowed between
+// them. Returns the end of what it took (`end` when no letter follows) and adds the exponent to
+// `power`; the exponent saturates, so that a huge one never wraps into an ordinary value.
+std::size_t take_exponent(std::string_view text, std::size_t end, std::int64_t& power) {
+    std::size_t at = skip_blanks(text, end);
+    const char letter = byte_at(text, at);
+    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return end;
+    end = ++at;
+    at = skip_blanks(text, end);
     bool negative = false;
     if (byte_at(text, at) == '+' || byte_at(text, at) == '-') {
         negative = text[at] == '-';
         end = ++at;
     }
+    std::int64_t exponent = 0;
+    for (at = end;;) {
+        for (; at < text.size() && is_digit(text[at]); ++at) {
+            exponent = std::min(exponent * 10 + (text[at] - '0'), exponent_limit);
+        }
+        const std::size_t next = past_blanks_if(text, at, is_digit);
+        if (next == at) break;
+        at = next;
+    }
+    power += negative ? -exponent : exponent;
+    return at;
+}
 
+bool is_mark(char c) {
+    return c == '!' || c == '#' || c == '%' || c == '&';
+}
+
+ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
+    std::size_t end = 0;  // just past the last byte that belongs to the number
+    bool negative = false;
+    if (byte_at(text, start) == '+' || byte_at(text, start) == '-') {
+        negative = text[start] == '-';
+        end = start + 1;
+    }
     Mantissa mantissa;
     end = take_mantissa(text, end, mantissa);
     if (!mantissa.any_digit) return ParsedNumber{0.0F, end, 0};
-    const bool point = mantissa.point;
-    std::uint64_t digits = mantissa.digits;
-    std::int64_t power = mantissa.power;
 
-    bool exponent_written = false;
-    at = skip_blanks(text, end);
-    const char letter = byte_at(text, at);
-    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-        exponent_written = true;
-        end = ++at;
-        bool exponent_negative = false;
-        at = skip_blanks(text, end);
-        if (byte_at(text, at) == '+' || byte_at(text, at) == '-') {
-            exponent_negative = text[at] == '-';
-            end = ++at;
-        }
-        std::int64_t exponent = 0;
-        for (at = skip_blanks(text, end); is_digit(byte_at(text, at));
-             at = skip_blanks(text, end)) {
-            exponent = std::min(exponent * 10 + (text[at] - '0'), exponent_limit);
-            end = ++at;
-        }
-        power += exponent_negative ? -exponent : exponent;
-    }
-
+    // Most numbers end with their digits: then there is no exponent or mark to look for.
+    bool whole = !mantissa.point;
     char mark = '\0';
-    at = skip_blanks(text, end);
-    const char next = byte_at(text, at);
-    if (next == '!' || next == '#' || next == '%' || next == '&') {
-        mark = next;
-        end = at + 1;
+    if (end < text.size()) {
+        const std::size_t digits_end = end;
+        end = take_exponent(text, end, mantissa.power);
+        whole = whole && end == digits_end;
+        const std::size_t at = skip_blanks(text, end);
+        if (at < text.size() && is_mark(text[at])) {
+            mark = text[at];
+            end = at + 1;
+        }
     }
 
-    const NearestSingle nearest = nearest_single(digits, power, negative);
+    const NearestSingle nearest = nearest_single(mantissa.digits, mantissa.power, negative);
     if (nearest.overflow) return failure(end, error::overflow);
-    const bool whole = !point && !exponent_written;
-    if (mark == '%' && !(whole && fits(digits, power, negative, 32767))) {
+    if (mark == '%' && !(whole && fits(mantissa.digits, mantissa.power, negative, 32767))) {
         return failure(end, error::type_mismatch);
     }
-    if (mark == '&' && !(whole && fits(digits, power, negative, 2147483647))) {
+    if (mark == '&' && !(whole && fits(mantissa.digits, mantissa.power, negative, 2147483647))) {
         return failure(end, error::type_mismatch);
     }
     return ParsedNumber{nearest.value, end, 0};
