@@ -27,9 +27,9 @@ constexpr std::uint32_t infinity_bits = 0x7F800000;
 
 }  // namespace
 
-std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t power, bool negative) {
+std::optional<float> nearest_single_scaled(std::uint64_t digits, std::int64_t power,
+                                           bool negative) {
     if (digits == 0 || power < zero_below || power >= overflow_from) return std::nullopt;
-    if (const auto whole = exact_whole_single(digits, power, negative)) return whole;
 
     // value = digits * (mantissa + f) * 2^exponent = (product + error) * 2^binary_power, with
     // 0 <= error < normalised when the power is cut off and error = 0 when it is exact.

@@ -110,43 +110,51 @@ std::size_t past_blanks_if(std::string_view text, std::size_t at, Continues cont
 struct Mantissa {
     std::uint64_t digits = 0;
     std::int64_t power = 0;
+    std::size_t written = 0;  // digits read, leading zeros included
     bool point = false;
-    bool any_digit = false;
 };
 
-// Only the first 18 significant digits are taken. `digits` holds fewer than 18 of them exactly
-// while it is below 10^17, so that one comparison stands for a count of significant digits
-// (leading zeros leave it at 0). A digit not taken before the point still counts toward the
-// magnitude; after the point it is dropped.
-constexpr std::uint64_t takes_one_more = 100000000000000000;  // 10^17
+constexpr std::size_t significant_limit = 18;
 
-// A run of digits without blanks: the bulk of every number, so one tight loop.
-std::size_t take_digits(std::string_view text, std::size_t at, Mantissa& mantissa) {
-    const std::size_t first = at;
-    // Held in locals for the loop, so that the compiler keeps them in registers.
-    std::uint64_t digits = mantissa.digits;
-    std::int64_t power = mantissa.power;
-    const std::int64_t step = mantissa.point ? -1 : 0;  // a digit taken after the point
-    for (; at < text.size() && is_digit(text[at]); ++at) {
-        if (digits < takes_one_more) {
-            digits = digits * 10 + static_cast<unsigned char>(text[at] - '0');
-            power += step;
-        } else {
-            power += step + 1;  // before the point it still counts toward the magnitude
+// Only the first 18 significant digits are taken. `digits` holds fewer than 18 of them exactly
+// while it is below 10^17 (leading zeros leave it at 0). A digit not taken before the point
+// still counts toward the magnitude; after the point it is dropped.
+Mantissa taken_by_rule(std::string_view run, Mantissa mantissa) {
+    constexpr std::uint64_t takes_one_more = 100000000000000000;  // 10^17
+    for (const char c : run) {
+        if (mantissa.digits < takes_one_more) {
+            mantissa.digits = mantissa.digits * 10 + static_cast<unsigned char>(c - '0');
+            if (mantissa.point) --mantissa.power;
+        } else if (!mantissa.point) {
+            ++mantissa.power;
         }
     }
-    mantissa.digits = digits;
-    mantissa.power = power;
-    mantissa.any_digit = mantissa.any_digit || at != first;
+    return mantissa;
+}
+
+// A run of digits without blanks: the bulk of every number, so one tight loop. While the
+// number has at most 18 digits in all, leading zeros included, each one is taken; only a
+// longer one needs the rule, digit by digit.
+std::size_t take_digits(std::string_view text, std::size_t at, Mantissa& mantissa) {
+    const std::size_t first = at;
+    std::uint64_t digits = mantissa.digits;  // a local, so that it stays in a register
+    for (; at < text.size() && is_digit(text[at]); ++at) {
+        digits = digits * 10 + static_cast<unsigned char>(text[at] - '0');
+    }
+    const std::size_t count = at - first;
+    mantissa.written += count;
+    if (mantissa.written <= significant_limit) {
+        mantissa.digits = digits;
+        if (mantissa.point) mantissa.power -= static_cast<std::int64_t>(count);
+    } else {
+        mantissa = taken_by_rule(text.substr(first, count), mantissa);
+    }
     return at;
 }
 
 // Digits with at most one point, blanks allowed between them; returns the end of the last
 // digit or point taken.
 std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& mantissa) {
-    const auto continues = [&mantissa](char c) {
-        return is_digit(c) || (c == '.' && !mantissa.point);
-    };
     for (;;) {
         at = take_digits(text, at, mantissa);
         if (at == text.size()) return at;
@@ -155,7 +163,9 @@ std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& manti
             ++at;
             continue;
         }
-        const std::size_t next = past_blanks_if(text, at, continues);
+        const bool point = mantissa.point;
+        const std::size_t next = past_blanks_if(
+            text, at, [point](char c) { return is_digit(c) || (c == '.' && !point); });
         if (next == at) return at;
         at = next;
     }
@@ -201,7 +211,7 @@ ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
     }
     Mantissa mantissa;
     end = take_mantissa(text, end, mantissa);
-    if (!mantissa.any_digit) return ParsedNumber{0.0F, end, 0};
+    if (mantissa.written == 0) return ParsedNumber{0.0F, end, 0};
 
     // Most numbers end with their digits: then there is no exponent or mark to look for.
     bool whole = !mantissa.point;

@@ -23,16 +23,15 @@ constexpr int highest_power_of_ten = 52;
 
 using PowersOfTen = std::array<PowerOfTen, highest_power_of_ten - lowest_power_of_ten + 1>;
 
-// The table from the big integer, lowest power first.
-PowersOfTen compute_powers_of_ten();
+// The table, lowest power first. It is written out, so that it is there before any code runs
+// and reading it needs no guard of a first use; a test works out every row again with the big
+// integer.
+extern const PowersOfTen powers_of_ten;
 
-// Only for lowest_power_of_ten <= power <= highest_power_of_ten. Inline, so that reading a
-// number pays no call for it: after the first use it is one load beside the table's guard.
+// Only for lowest_power_of_ten <= power <= highest_power_of_ten.
 inline const PowerOfTen& power_of_ten(int power) {
     assert(power >= lowest_power_of_ten && power <= highest_power_of_ten);
-    // Built once, on first use; read-only after that.
-    static const PowersOfTen table = compute_powers_of_ten();
-    return table[power - lowest_power_of_ten];
+    return powers_of_ten[power - lowest_power_of_ten];
 }
 
 // The full 128-bit product of two 64-bit numbers.
