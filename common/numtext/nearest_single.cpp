@@ -42,7 +42,7 @@ std::optional<float> nearest_single_scaled(std::uint64_t digits, std::int64_t po
     // The product has its top bit at 127 or 126; a normal single keeps the 24 bits from
     // there. Below 2^-126 the singles keep their spacing of 2^-149, so a subnormal keeps fewer.
     // The bits below those kept, all of `low` among them, decide the rounding.
-    const int top = (product.high >> 63) != 0 ? 127 : 126;
+    const int top = 126 + static_cast<int>(product.high >> 63);  // without a branch
     const int exponent = top + binary_power;                      // of the value's leading bit
     if (exponent > largest_normal_exponent) return std::nullopt;  // overflow: the exact way says
     const bool subnormal = exponent < smallest_normal_exponent;

@@ -171,19 +171,19 @@ std::size_t take_mantissa(std::string_view text, std::size_t at, Mantissa& manti
     }
 }
 
-// The exponent part, from its letter on: the letter, a sign and digits, blanks allowed between
-// them. Returns the end of what it took (`end` when no letter follows) and adds the exponent to
-// `power`; the exponent saturates, so that a huge one never wraps into an ordinary value.
+bool is_exponent_letter(char c) {
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
+// The exponent part after its letter: a sign and digits, blanks allowed between them. Returns
+// the end of what it took and adds the exponent to `power`; the exponent saturates, so that a
+// huge one never wraps into an ordinary value.
 std::size_t take_exponent(std::string_view text, std::size_t end, std::int64_t& power) {
     std::size_t at = skip_blanks(text, end);
-    const char letter = byte_at(text, at);
-    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return end;
-    end = ++at;
-    at = skip_blanks(text, end);
     bool negative = false;
-    if (byte_at(text, at) == '+' || byte_at(text, at) == '-') {
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         negative = text[at] == '-';
-        end = ++at;
+        end = at + 1;
     }
     std::int64_t exponent = 0;
     for (at = end;;) {
@@ -213,18 +213,18 @@ ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
     end = take_mantissa(text, end, mantissa);
     if (mantissa.written == 0) return ParsedNumber{0.0F, end, 0};
 
-    // Most numbers end with their digits: then there is no exponent or mark to look for.
+    // An exponent part and a mark may follow, each after blanks.
     bool whole = !mantissa.point;
+    std::size_t at = skip_blanks(text, end);
+    if (at < text.size() && is_exponent_letter(text[at])) {
+        whole = false;
+        end = take_exponent(text, at + 1, mantissa.power);
+        at = skip_blanks(text, end);
+    }
     char mark = '\0';
-    if (end < text.size()) {
-        const std::size_t digits_end = end;
-        end = take_exponent(text, end, mantissa.power);
-        whole = whole && end == digits_end;
-        const std::size_t at = skip_blanks(text, end);
-        if (at < text.size() && is_mark(text[at])) {
-            mark = text[at];
-            end = at + 1;
-        }
+    if (at < text.size() && is_mark(text[at])) {
+        mark = text[at];
+        end = at + 1;
     }
 
     const NearestSingle nearest = nearest_single(mantissa.digits, mantissa.power, negative);
