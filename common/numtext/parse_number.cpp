@@ -102,6 +102,7 @@ bool fits(std::uint64_t digits, std::int64_t power, bool negative, std::uint64_t
 // byte, or `at` when what follows the blanks does not continue it.
 template <typename Continues>
 std::size_t past_blanks_if(std::string_view text, std::size_t at, Continues continues) {
+    if (at == text.size() || !is_blank(text[at])) return at;  // the common case: no blank
     const std::size_t next = skip_blanks(text, at);
     return next < text.size() && continues(text[next]) ? next : at;
 }
