@@ -40,8 +40,12 @@ char byte_at(std::string_view text, std::size_t at) {
     return at < text.size() ? text[at] : '\0';
 }
 
+ParsedNumber success(float value, std::size_t end) {
+    return ParsedNumber{.value = value, .error = 0, .end = end};
+}
+
 ParsedNumber failure(std::size_t end, int error) {
-    return ParsedNumber{0.0F, end, error};
+    return ParsedNumber{.value = 0.0F, .error = error, .end = end};
 }
 
 // &H hex, &O octal or & directly followed by octal digits; no blanks inside.
@@ -54,7 +58,7 @@ ParsedNumber parse_integer_form(std::string_view text, std::size_t ampersand) {
         if (letter == 'H' || letter == 'h') base = 16;
         ++end;
     } else if (digit_value(letter, 8) < 0) {
-        return ParsedNumber{0.0F, end, 0};
+        return success(0.0F, end);
     }
     bool negative = false;
     const char sign = byte_at(text, end);
@@ -88,7 +92,7 @@ ParsedNumber parse_integer_form(std::string_view text, std::size_t ampersand) {
         return failure(end, error::overflow);
     }
     const auto size = static_cast<std::uint64_t>(number < 0 ? -number : number);
-    return ParsedNumber{nearest_single(size, 0, number < 0).value, end, 0};
+    return success(nearest_single(size, 0, number < 0).value, end);
 }
 
 // Whether a whole number written as digits * 10^power fits the range of its type mark.
@@ -212,7 +216,7 @@ ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
     }
     Mantissa mantissa;
     end = take_mantissa(text, end, mantissa);
-    if (mantissa.written == 0) return ParsedNumber{0.0F, end, 0};
+    if (mantissa.written == 0) return success(0.0F, end);
 
     // An exponent part and a mark may follow, each after blanks.
     bool whole = !mantissa.point;
@@ -236,7 +240,7 @@ ParsedNumber parse_decimal(std::string_view text, std::size_t start) {
     if (mark == '&' && !(whole && fits(mantissa.digits, mantissa.power, negative, 2147483647))) {
         return failure(end, error::type_mismatch);
     }
-    return ParsedNumber{nearest.value, end, 0};
+    return success(nearest.value, end);
 }
 
 }  // namespace
