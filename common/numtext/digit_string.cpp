@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "common/numtext/big_unsigned.h"
@@ -114,7 +115,7 @@ std::optional<DigitString> digit_string_fast(float value) {
         kept /= 10;
         ++power;
     }
-    return DigitString{std::to_string(kept), power, binary.negative};
+    return DigitString{static_cast<std::uint32_t>(kept), power, binary.negative};
 }
 
 DigitString digit_string_exact(float value) {
@@ -146,7 +147,7 @@ DigitString digit_string_exact(float value) {
         digits.pop_back();
         ++power;
     }
-    return DigitString{digits, power, binary.negative};
+    return DigitString{static_cast<std::uint32_t>(std::stoul(digits)), power, binary.negative};
 }
 
 }  // namespace tick
