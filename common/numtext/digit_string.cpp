@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "common/numtext/big_unsigned.h"
 #include "common/numtext/power_of_ten.h"
@@ -88,7 +87,7 @@ std::optional<std::uint64_t> scaled_down(const Binary& binary, int power) {
 }  // namespace
 
 DigitString digit_string(float value) {
-    if (auto fast = digit_string_fast(value)) return *std::move(fast);
+    if (const auto fast = digit_string_fast(value)) return *fast;
     return digit_string_exact(value);
 }
 
