@@ -146,7 +146,7 @@ void check_value(std::string_view text, const ParsedNumber& number) {
           "the plain form reads back within its seven digits");
     const std::string plain_again = format_plain(back.value);
     const ParsedNumber again = parse_number(plain_again);
-    check(same(again, ParsedNumber{back.value, plain_again.size(), 0}) &&
+    check(same(again, ParsedNumber{.value = back.value, .error = 0, .end = plain_again.size()}) &&
               format_plain(again.value) == plain_again,
           "a value read from its plain form writes that form and reads back bit for bit");
     if (std::fabs(number.value) < 1e7F && number.value == std::trunc(number.value)) {

@@ -2,7 +2,7 @@
 
 #include <bit>
 #include <cstdint>
-#include <utility>
+#include <string>
 
 #include "common/numtext/big_unsigned.h"
 #include "common/numtext/power_of_ten.h"
@@ -87,7 +87,7 @@ std::optional<std::uint64_t> scaled_down(const Binary& binary, int power) {
 }  // namespace
 
 DigitString digit_string(float value) {
-    if (auto fast = digit_string_fast(value)) return *std::move(fast);
+    if (const auto fast = digit_string_fast(value)) return *fast;
     return digit_string_exact(value);
 }
 
@@ -114,7 +114,7 @@ std::optional<DigitString> digit_string_fast(float value) {
         kept /= 10;
         ++power;
     }
-    return DigitString{std::to_string(kept), power, binary.negative};
+    return DigitString{static_cast<std::uint32_t>(kept), power, binary.negative};
 }
 
 DigitString digit_string_exact(float value) {
@@ -146,7 +146,7 @@ DigitString digit_string_exact(float value) {
         digits.pop_back();
         ++power;
     }
-    return DigitString{digits, power, binary.negative};
+    return DigitString{static_cast<std::uint32_t>(std::stoul(digits)), power, binary.negative};
 }
 
 }  // namespace tick

@@ -2,15 +2,16 @@
 // The significant digits of a single as both number forms show them: at most seven, rounded on
 // the eighth digit of the exact decimal value alone.
 
+#include <cstdint>
 #include <optional>
-#include <string>
 
 namespace tick {
 
-// The magnitude is `digits` (1 to 7 digits, no trailing zero) times 10^`power`; zero is "0"
-// with power 0 and never negative.
+// The magnitude is `digits` (a number of 1 to 7 decimal digits, no trailing zero) times
+// 10^`power`; zero is 0 with power 0 and never negative. The digits are held as a number, so
+// that nothing is allocated or copied until the text is laid out.
 struct DigitString {
-    std::string digits = "0";
+    std::uint32_t digits = 0;
     int power = 0;
     bool negative = false;
 };

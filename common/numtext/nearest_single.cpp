@@ -1,88 +1,18 @@
 #include "common/numtext/nearest_single.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "common/numtext/big_unsigned.h"
-#include "common/numtext/power_of_ten.h"
 
 namespace tick {
 
 namespace {
 
-// Beyond these powers the answer is known without arithmetic: digits has at most 20 decimal
-// digits, 10^39 is past the largest single and 10^-46 is below half the smallest subnormal.
-constexpr std::int64_t zero_below = -66;
-constexpr std::int64_t overflow_from = 39;
-
-static_assert(zero_below >= lowest_power_of_ten && overflow_from - 1 <= highest_power_of_ten);
-
 constexpr int smallest_ulp_exponent = -149;
 constexpr int largest_ulp_exponent = 104;  // the largest single is (2^24 - 1) * 2^104
 
-constexpr int smallest_normal_exponent = -126;
-constexpr int largest_normal_exponent = 127;
-
 }  // namespace
-
-NearestSingle nearest_single(std::uint64_t digits, std::int64_t power, bool negative) {
-    if (digits == 0 || power < zero_below) return NearestSingle{};
-    if (power >= overflow_from) return NearestSingle{0.0F, true};
-    if (const auto fast = nearest_single_fast(digits, power, negative)) {
-        return NearestSingle{*fast, false};
-    }
-    return nearest_single_exact(digits, power, negative);
-}
-
-std::optional<float> nearest_single_fast(std::uint64_t digits, std::int64_t power, bool negative) {
-    if (digits == 0 || power < zero_below || power >= overflow_from) return std::nullopt;
-
-    // value = digits * (mantissa + f) * 2^exponent = (product + error) * 2^binary_power, with
-    // 0 <= error < normalised when the power is cut off and error = 0 when it is exact.
-    const PowerOfTen& ten = power_of_ten(static_cast<int>(power));
-    const int lead = std::countl_zero(digits);
-    const std::uint64_t normalised = digits << lead;
-    const WideProduct product = multiply_wide(normalised, ten.mantissa);
-    const int binary_power = ten.exponent - lead;
-
-    // The product has its top bit at 127 or 126; the single keeps the 24 bits from there, and
-    // the 103 or 104 bits below them, 64 of which are `low`, decide the rounding.
-    const int top = (product.high >> 63) != 0 ? 127 : 126;
-    int exponent = top + binary_power;
-    if (exponent < smallest_normal_exponent || exponent > largest_normal_exponent) {
-        return std::nullopt;
-    }
-    const int dropped_high = top - 23 - 64;  // dropped bits that lie in `high`
-    std::uint64_t mantissa = product.high >> dropped_high;
-    const std::uint64_t rest = product.high & ((std::uint64_t{1} << dropped_high) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (dropped_high - 1);
-    const bool at_or_above_half = rest >= half;
-    bool up = false;
-    if (ten.exact) {
-        // The product is the value: ties go to even.
-        const bool above = rest > half || (rest == half && product.low != 0);
-        const bool tie = rest == half && product.low == 0;
-        up = above || (tie && (mantissa & 1) != 0);
-    } else if (at_or_above_half) {
-        // The value lies above the half-way point: it rounds up, and if the error carries it
-        // into the next mantissa, that one is the nearest too (the error is far below half).
-        up = true;
-    } else if (rest + 1 == half && product.low > ~normalised) {
-        // Below the half-way point by less than the error bound: the value may lie on either
-        // side of it, so only the exact way can tell.
-        return std::nullopt;
-    }
-    if (up && ++mantissa == (std::uint64_t{1} << 24)) {
-        mantissa >>= 1;
-        ++exponent;
-    }
-    if (exponent > largest_normal_exponent) return std::nullopt;  // overflow: the exact way says
-    const auto bits = (negative ? std::uint32_t{1} << 31 : 0) |
-                      static_cast<std::uint32_t>(exponent + 127) << 23 |
-                      static_cast<std::uint32_t>(mantissa & 0x7FFFFF);
-    return std::bit_cast<float>(bits);
-}
 
 NearestSingle nearest_single_exact(std::uint64_t digits, std::int64_t power, bool negative) {
     if (digits == 0 || power < zero_below) return NearestSingle{};

@@ -17,10 +17,11 @@ std::string format_plain(float value);
 // One number read from the start of a text. `end` is just past the last byte of the number (its
 // last digit, exponent part or type mark): blanks inside a number are skipped, blanks after it
 // are left to the caller, so "12  " and "12 abc" both end at 2.
+// The fields in this order fill 16 bytes, which a call returns in two registers.
 struct ParsedNumber {
     float value = 0.0F;
-    std::size_t end = 0;  // where the number stopped: the first byte that cannot continue it
     int error = 0;        // 0, error::overflow or error::type_mismatch
+    std::size_t end = 0;  // where the number stopped: the first byte that cannot continue it
 };
 
 ParsedNumber parse_number(std::string_view text);

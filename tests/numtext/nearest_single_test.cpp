@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -48,19 +49,34 @@ TEST(FastReading, AgreesWithTheExactWayOnRandomDecimals) {
     std::mt19937_64 random(11);
     int failures = 0;
     int answered = 0;
-    int declined_normal = 0;
+    int declined = 0;
     for (int i = 0; i < 1500000 && failures < 10; ++i) {
         const Decimal d{random_digits(random), std::uniform_int_distribution<int>(-70, 40)(random),
                         (random() & 1) != 0};
         if (reads_alike(d, failures)) {
             ++answered;
-        } else if (std::isnormal(nearest_single_exact(d.digits, d.power, false).value)) {
-            ++declined_normal;
+        } else {
+            const NearestSingle exact = nearest_single_exact(d.digits, d.power, false);
+            if (!exact.overflow && exact.value > std::numeric_limits<float>::denorm_min()) {
+                ++declined;
+            }
         }
     }
-    // Declining a normal result is only for the rare value within the error bound of a
-    // half-way point.
-    EXPECT_LT(declined_normal, (answered + declined_normal) / 10000) << "answered " << answered;
+    // Declining a result between the smallest subnormal and the largest single is only for the
+    // rare value within the error bound of a half-way point.
+    EXPECT_LT(declined, (answered + declined) / 10000) << "answered " << answered;
+}
+
+// Whole numbers up to 2^24 are singles exactly and take a way of their own; past 2^24 they
+// round. Both sides of that seam, and the smallest ones.
+TEST(FastReading, AgreesWithTheExactWayOnWholeNumbers) {
+    int failures = 0;
+    for (std::uint64_t step = 0; step <= 4096 && failures < 10; ++step) {
+        for (const std::uint64_t digits : {step + 1, (std::uint64_t{1} << 24) - 2048 + step}) {
+            EXPECT_TRUE(reads_alike(Decimal{digits, 0, false}, failures)) << digits;
+            EXPECT_TRUE(reads_alike(Decimal{digits, 0, true}, failures)) << digits;
+        }
+    }
 }
 
 // Half-way points between neighbouring singles and the decimals just beside them, where a
@@ -93,10 +109,12 @@ TEST(FastReading, AgreesWithTheExactWayAtHalfWayPoints) {
             check_beside(digits, k);
         }
     }
-    // The 18-digit decimals nearest to half-way points over the whole range of singles.
+    // The 18-digit decimals nearest to half-way points over the whole range of singles, and
+    // as many again among the subnormals, which keep fewer bits.
     char buffer[64];
-    for (int i = 0; i < 100000 && failures < 10; ++i) {
-        const float low = std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7F7FFFFF));
+    for (int i = 0; i < 200000 && failures < 10; ++i) {
+        const std::uint32_t below = i % 2 == 0 ? 0x7F7FFFFF : 0x800000;
+        const float low = std::bit_cast<float>(static_cast<std::uint32_t>(random() % below));
         const double half_way =
             (static_cast<double>(low) + static_cast<double>(std::nextafter(low, INFINITY))) / 2;
         std::snprintf(buffer, sizeof buffer, "%.17e", half_way);
@@ -107,8 +125,9 @@ TEST(FastReading, AgreesWithTheExactWayAtHalfWayPoints) {
     }
 }
 
-// Near the ends of the normal range the fast way must decline what it cannot hold: the
-// subnormals below 2^-126 and the overflow above the largest single.
+// Near the ends of the range the fast way must answer alike or decline: at the seam of the
+// subnormals below 2^-126, at the smallest subnormal, and at the overflow above the largest
+// single.
 TEST(FastReading, AgreesWithTheExactWayAtTheRangeEnds) {
     std::mt19937_64 random(13);
     int failures = 0;

@@ -3,10 +3,45 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/numtext/big_unsigned.h"
 #include "common/numtext/power_of_ten.h"
 
 namespace tick {
 namespace {
+
+// 10^power = 5^power * 2^power: the quotient of the power of five (or one over it) scaled by
+// 2^shift into [2^63, 2^64), cut off; exact when nothing remains.
+PowerOfTen worked_out(int power) {
+    BigUnsigned numerator = big_from(1);
+    BigUnsigned denominator = big_from(1);
+    if (power >= 0) {
+        multiply_by_power_of_five(numerator, power);
+    } else {
+        multiply_by_power_of_five(denominator, -power);
+    }
+    for (int shift = 63 - (bit_length(numerator) - bit_length(denominator));; ++shift) {
+        BigUnsigned scaled = numerator;
+        BigUnsigned divisor = denominator;
+        if (shift > 0) {
+            shift_left(scaled, shift);
+        } else {
+            shift_left(divisor, -shift);
+        }
+        const std::uint64_t quotient = divide(scaled, divisor, 64);
+        if ((quotient >> 63) != 0) return PowerOfTen{quotient, power - shift, is_zero(scaled)};
+    }
+}
+
+// The written-out table holds exactly what the big integer works out, row by row.
+TEST(PowerOfTen, EveryRowIsWhatTheBigIntegerWorksOut) {
+    for (int power = lowest_power_of_ten; power <= highest_power_of_ten; ++power) {
+        const PowerOfTen expected = worked_out(power);
+        const PowerOfTen& row = power_of_ten(power);
+        EXPECT_EQ(row.mantissa, expected.mantissa) << power;
+        EXPECT_EQ(row.exponent, expected.exponent) << power;
+        EXPECT_EQ(row.exact, expected.exact) << power;
+    }
+}
 
 // 10^0 to 10^27 are exact in 64 bits (5^27 < 2^63), the others cut off, never rounded up.
 TEST(PowerOfTen, ExactUpToTenToTheTwentySevenAndCutOffBeyond) {
@@ -49,10 +84,13 @@ TEST(PowerOfTen, WideProductIsTheFullProduct) {
         {0x8000000000000000, 2, 1, 0},
         {0x123456789ABCDEF0, 0x0FEDCBA987654321, 0x0121FA00AD77D742, 0x2236D88FE5618CF0},
     };
-    for (const auto& c : cases) {
-        const WideProduct product = multiply_wide(c.a, c.b);
-        EXPECT_EQ(product.high, c.high) << std::hex << c.a << " * " << c.b;
-        EXPECT_EQ(product.low, c.low) << std::hex << c.a << " * " << c.b;
+    // The compiler's 128-bit product where it has one, and the one from 32-bit halves.
+    for (const auto multiply : {multiply_wide, multiply_wide_by_halves}) {
+        for (const auto& c : cases) {
+            const WideProduct product = multiply(c.a, c.b);
+            EXPECT_EQ(product.high, c.high) << std::hex << c.a << " * " << c.b;
+            EXPECT_EQ(product.low, c.low) << std::hex << c.a << " * " << c.b;
+        }
     }
 }
 
