@@ -9,6 +9,7 @@
 #include "common/files/any_access_file.h"
 #include "common/link/serial_link.h"
 #include "common/system/deadline.h"
+#include "common/system/input_watch.h"
 #include "common/text/codepage.h"
 #include "common/text/file_name.h"
 
@@ -32,11 +33,17 @@ float row_position(float length, int n) {
 // The progress line reaches the terminal at least this often while the rows go out.
 constexpr auto progress_interval = std::chrono::milliseconds(100);
 
-// The progress line of a run and when it is next sent to the terminal.
-class ProgressLine {
+// The progress line of a run and when it is next sent to the terminal. A frame that waits for
+// room watches it beside the keys, so that the line shows the row in hand during that wait too.
+class ProgressLine final : public InputWatch {
   public:
     ProgressLine(Console& console, RunBreakWatch& keys)
         : console_(console), keys_(keys), label_(cp866_from_utf8("Загружается байт:")) {}
+
+    NativeHandle handle() const override { return keys_.handle(); }
+    void take_input() override { keys_.take_input(); }
+    Deadline refresh_due() const override { return shown_late_ ? next_flush_ : Deadline(); }
+    void refresh() override { flush_now(); }
 
     void show(int n) {
         move_cursor(console_, 1, 1);
@@ -98,12 +105,12 @@ void load_bitmap(Console& console, const LoaderSettings& settings) {
     // Opened before the port: a missing bitmap ends the run before anything reaches the line.
     File bitmap = open_with_any_access(file_system_name(settings.file_name + ".bmp"));
     RunBreakWatch keys(console);
+    ProgressLine progress(console, keys);
     SerialLink link;
     open_port_by_number(link, settings.port_number);
-    // A device that takes no bytes must not keep Ctrl+C from acting.
-    link.watch_keys(&keys);
+    // A device that takes no bytes must not keep Ctrl+C from acting, nor the line from moving.
+    link.watch_keys(&progress);
     const std::uint32_t passes = pause_passes(settings.pause_factor);
-    ProgressLine progress(console, keys);
     stream_rows(bitmap, link, settings,
                 {[&](int n) { progress.show(n); }, [&] { progress.pause(passes); }});
     progress.flush_now();

@@ -13,14 +13,23 @@ bool to_output(const Console& console) {
     return console.device.output_redirected();
 }
 
+// Held redirected output beyond this goes out before the next flush: a pipe holds 64 KiB.
+constexpr std::size_t most_held_output = 65536;
+
+void send_held_output(Console& console) {
+    if (console.held_output.empty()) return;
+    console.device.write(console.held_output);
+    console.held_output.clear();
+}
+
 // Redirected standard output: plain bytes, the column counted with the screen's rules.
 void output_line_end(Console& console) {
-    console.device.write("\r\n");
+    console.held_output += "\r\n";
     console.output_column = 1;
 }
 
 void output_characters(Console& console, std::string_view text) {
-    std::string out;
+    std::string& out = console.held_output;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
@@ -44,7 +53,7 @@ void output_characters(Console& console, std::string_view text) {
         out += c;
         ++console.output_column;
     }
-    console.device.write(out);
+    if (out.size() >= most_held_output) send_held_output(console);
 }
 
 void output_item(Console& console, std::string_view item) {
@@ -107,7 +116,8 @@ void set_cursor_shape(Console& console, CursorShape shape) {
 }
 
 void flush(Console& console) {
-    if (to_output(console) || !console.drawing) return;
+    if (to_output(console)) return send_held_output(console);
+    if (!console.drawing) return;
     const bool resized = console.device.take_resize();
     if (resized || !console.render_state.painted) {
         const auto size = console.device.terminal_size();
@@ -137,7 +147,7 @@ void write_plain(Console& console, std::string_view text) {
 }
 
 void finish_console(Console& console) {
-    if (to_output(console)) return;
+    if (to_output(console)) return send_held_output(console);
     if (console.drawing) {
         for (int column = 1; column <= screen_columns; ++column) {
             cell_at(console.screen, screen_rows, column) =

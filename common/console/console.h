@@ -1,9 +1,10 @@
 #pragma once
 // The console of a program: the screen model, what the terminal shows of it, and the output
 // operations the programs call. On a terminal the screen is drawn at each flush; with standard
-// output redirected the written characters go to it as plain text instead.
+// output redirected the written characters go to it as plain text instead, also at each flush.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/console/console_device.h"
@@ -24,6 +25,8 @@ class Console {
     bool drawing = false;
     // The column on redirected standard output, counted with the screen's rules.
     int output_column = 1;
+    // Redirected standard output not sent yet: it goes at the next flush, in one write.
+    std::string held_output;
     KeyState keys;  // the keyboard buffer of poll_key and line entry
 };
 
@@ -41,7 +44,8 @@ void write_characters(Console& console, std::string_view text);
 // The cursor's look; line entry shows it while a line is edited.
 void set_cursor_shape(Console& console, CursorShape shape);
 
-// Sends what changed on the screen to the terminal; called before every wait for input.
+// Sends what changed on the screen to the terminal, or the text held for redirected standard
+// output; called before every wait for input.
 void flush(Console& console);
 
 // Plain text on the console below what the program showed: on a terminal through the screen

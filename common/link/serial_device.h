@@ -37,8 +37,9 @@ class SerialDevice {
     // needs; a failed write (the adapter was unplugged) is "Device I/O error". Once an end
     // signal is pending the bytes get 2 s beyond their line time and that of the queue ahead
     // of them; then the rest is given up and the program ends as the signal asks.
-    // While it waits for room it also takes the keys of `keys`, if given; after a break among
-    // them the bytes get the same bound, and the run then ends with the break.
+    // While it waits for room it also takes the keys of `keys`, if given, and sends what it
+    // shows when that is due; after a break among the keys the bytes get the same bound, and
+    // the run then ends with the break.
     void write_all(std::span<const std::uint8_t> bytes, InputWatch* keys = nullptr);
 
     // Waits until every accepted byte has left the wire (once an end signal is pending, no

@@ -35,19 +35,22 @@ std::optional<std::size_t> queued_bytes(int fd) noexcept {
 }
 
 // Sleeps until the device (when fd is not -1) is ready for `events`, `until` passes or, while
-// no end signal is pending, one comes; and, while no break is noted, until keys come to the
-// watch. A wake for something else (a window resize) is taken here, so that it cannot keep
-// the wait from sleeping; its own flag still tells it.
+// no end signal is pending, one comes; and, while no end is asked for, until keys come to the
+// watch or what it shows is due, which is then sent. A wake for something else (a window
+// resize) is taken here, so that it cannot keep the wait from sleeping; its own flag still
+// tells it.
 void wait_for_device(int fd, short events, const Deadline& until, InputWatch* keys = nullptr) {
     const int wake_fd = pending_end_signal() == 0 ? static_cast<int>(end_signal_wake()) : -1;
     // Keys that are not taken once an end is asked for would keep the wait from sleeping.
-    const int keys_fd = keys != nullptr && !end_requested() ? static_cast<int>(keys->handle()) : -1;
+    InputWatch* const watch = end_requested() ? nullptr : keys;
+    const int keys_fd = watch != nullptr ? static_cast<int>(watch->handle()) : -1;
     pollfd fds[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {keys_fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 3, until.poll_timeout_ms());
+    const int ready = ::poll(fds, 3, wait_end(watch, until).poll_timeout_ms());
     if (ready > 0 && fds[1].revents != 0 && pending_end_signal() == 0) take_wakes();
-    if (ready > 0 && keys != nullptr && keys_fd >= 0 && fds[2].revents != 0) {
-        keys->take_input();
+    if (ready > 0 && watch != nullptr && keys_fd >= 0 && fds[2].revents != 0) {
+        watch->take_input();
     }
+    if (!end_requested()) refresh_if_due(watch);
 }
 
 // Waits until the output queue is empty. No event tells that, so the wait looks again after

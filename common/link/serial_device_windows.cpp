@@ -41,12 +41,14 @@ std::optional<std::size_t> queued_bytes(HANDLE port) noexcept {
 }
 
 // Sleeps until `done` (when given) is signalled, `until` passes or, while no end signal is
-// pending, one comes; and, while no end is asked for, until keys come to the watch (keys
-// that are not taken once an end is asked for would keep the wait from sleeping). A wake for
-// something else (a window resize) is taken here, so that it cannot keep the wait from
-// sleeping; its own flag still tells it.
+// pending, one comes; and, while no end is asked for, until keys come to the watch or what it
+// shows is due, which is then sent (keys that are not taken once an end is asked for would
+// keep the wait from sleeping). A wake for something else (a window resize) is taken here, so
+// that it cannot keep the wait from sleeping; its own flag still tells it.
 void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = nullptr) {
     constexpr DWORD absent = MAXDWORD;
+    InputWatch* const watch = end_requested() ? nullptr : keys;
+    const DWORD wait = wait_ms(wait_end(watch, until));
     HANDLE handles[3];
     DWORD count = 0;
     if (done != nullptr) handles[count++] = done;
@@ -56,22 +58,22 @@ void wait_for_device(HANDLE done, const Deadline& until, InputWatch* keys = null
         handles[count++] = windows_handle(end_signal_wake());
     }
     DWORD keys_at = absent;
-    if (keys != nullptr && !end_requested() && keys->handle() != no_handle) {
+    if (watch != nullptr && watch->handle() != no_handle) {
         keys_at = count;
-        handles[count++] = windows_handle(keys->handle());
+        handles[count++] = windows_handle(watch->handle());
     }
     if (count == 0) {
-        ::Sleep(wait_ms(until));
-        return;
+        ::Sleep(wait);
+    } else if (const DWORD ready = ::WaitForMultipleObjects(count, handles, FALSE, wait);
+               ready < WAIT_OBJECT_0 + count) {  // not the time-out, nor a handle gone away
+        const DWORD which = ready - WAIT_OBJECT_0;
+        // The console's break comes as a wake, not as a key: the keys are looked at for it too.
+        if (which == wake_at && pending_end_signal() == 0) take_wakes();
+        if ((which == keys_at || which == wake_at) && watch != nullptr && !end_requested()) {
+            watch->take_input();
+        }
     }
-    const DWORD ready = ::WaitForMultipleObjects(count, handles, FALSE, wait_ms(until));
-    if (ready >= WAIT_OBJECT_0 + count) return;  // the time-out, or a handle that went away
-    const DWORD which = ready - WAIT_OBJECT_0;
-    // The console's break comes as a wake, not as a key: the keys are looked at for it too.
-    if (which == wake_at && pending_end_signal() == 0) take_wakes();
-    if ((which == keys_at || which == wake_at) && keys != nullptr && !end_requested()) {
-        keys->take_input();
-    }
+    if (!end_requested()) refresh_if_due(watch);
 }
 
 // Drops (CLRDTR, CLRRTS) or raises (SETDTR, SETRTS) DTR and RTS. Devices without modem lines

@@ -40,7 +40,8 @@ class SerialLink final : public FrameSink {
     // One byte 0..255, exactly as given; waits for room in the queue rather than losing it.
     void send_byte(int value);
     void send_bytes(std::span<const std::uint8_t> bytes) override;
-    // Keys to take while a frame waits for room (a bitmap run's Ctrl+C); none when null.
+    // Keys to take while a frame waits for room (a bitmap run's Ctrl+C), and what to show
+    // meanwhile (its progress line); none when null.
     void watch_keys(InputWatch* keys) { keys_ = keys; }
     // Returns when every accepted byte has left the wire; nothing to do when not open.
     void close();

@@ -75,9 +75,46 @@ TEST(Console, RedirectedOutputTabToFromPastTheTarget) {
     put_text(console, std::string(31, 'a'));
     tab_to(console, 30);
     put_text(console, "b");
+    flush(console);
     EXPECT_EQ(device.written, std::string(31, 'a') + "\r\n" + std::string(29, ' ') + "b");
     tab_to(console, std::numeric_limits<int>::min());  // the target is column 1
+    flush(console);
     EXPECT_EQ(device.written.substr(device.written.size() - 2), "\r\n");
+}
+
+TEST(Console, RedirectedOutputGoesOutInOneWriteAtEachFlush) {
+    FakeDevice device;
+    device.redirected_output = true;
+    Console console(device);
+    clear_screen(console);
+    std::string expected;
+    for (int row = 1; row <= 24; ++row) {
+        put_text(console, "No");
+        put_number(console, static_cast<float>(row));
+        tab_to(console, 20);
+        write_characters(console, "\tvalue");
+        end_line(console);
+        // The tab stop at column 20, then the tab on to column 25.
+        std::string text = "No " + std::to_string(row) + " ";
+        expected += text + std::string(24 - text.size(), ' ') + "value\r\n";
+    }
+    EXPECT_EQ(device.writes, 0);
+    flush(console);
+    EXPECT_EQ(device.writes, 1);
+    EXPECT_EQ(device.written, expected);
+    flush(console);  // nothing held: nothing written
+    EXPECT_EQ(device.writes, 1);
+
+    // Output that goes on without a flush is not held without bound, and keeps its order.
+    const std::string line(79, 'x');
+    for (int n = 0; n < 1000; ++n) put_text(console, line, true);
+    EXPECT_GE(device.writes, 2);
+    EXPECT_LE(device.writes, 3);
+    // The program's end sends the rest.
+    finish_console(console);
+    std::string lines;
+    for (int n = 0; n < 1000; ++n) lines += line + "\r\n";
+    EXPECT_EQ(device.written, expected + lines);
 }
 
 TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {

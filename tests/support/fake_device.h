@@ -30,13 +30,17 @@ class FakeDevice : public ConsoleDevice {
     int end_signal = 0;
     bool resized = false;  // the next look for a resize finds one
     std::string written;
-    int reads = 0;  // every read of input
-    int waits = 0;  // reads that were allowed to wait
+    int writes = 0;  // every write of output
+    int reads = 0;   // every read of input
+    int waits = 0;   // reads that were allowed to wait
     mutable int looks_after_hang_up = 0;
 
     bool input_redirected() const override { return redirected_input; }
     bool output_redirected() const override { return redirected_output; }
-    void write(std::string_view bytes) override { written += bytes; }
+    void write(std::string_view bytes) override {
+        written += bytes;
+        ++writes;
+    }
     std::optional<std::string> read_input(int timeout_ms) override {
         ++reads;
         if (timeout_ms != 0) ++waits;

@@ -2,6 +2,8 @@
 Ctrl+C, in a real terminal."""
 
 import os
+import platform
+import re
 import shlex
 import shutil
 import signal
@@ -9,13 +11,17 @@ import tempfile
 import time
 import unittest
 
-from program_harness import StuckPort
+from program_harness import PtyPort, StuckPort, loader_settings
+from pty_terminal import start_in_folder
 from tmux_harness import Pane, needs_tmux, program_path
 
 SETTINGS = b"".join(v + b"\r\n" for v in [b"1"] + [str(k).encode() for k in range(1, 19)])
 
 
 LOADER_SETTINGS = b'"ROWS"\r\n1\r\n1\r\n0\r\n'
+
+# poll(2) and ppoll(2), where the program's system call can be told from /proc.
+POLL_CALLS = {"x86_64": (7, 271), "aarch64": (73,)}.get(platform.machine())
 
 
 @needs_tmux
@@ -88,6 +94,71 @@ class StuckUpload(unittest.TestCase):
         self.assertEqual(pane.wait_for_status(), 128 + signal.SIGTERM)
         # A busy wait would use the whole second; a sleeping one next to nothing.
         self.assertLess(used, 0.5)
+
+
+class ProgressOnAStuckPort(unittest.TestCase):
+    def test_the_progress_line_shows_the_row_in_hand_while_its_frame_waits_for_room(self):
+        # A port that nobody reads takes the first few thousand frames, then the next one waits
+        # for room for good. The line must come to show that row, the rows before it gone
+        # whole, although no frame goes out any more to let it move.
+        if POLL_CALLS is None:
+            self.skipTest("the program's system call cannot be told on this machine")
+        rows = 16384  # far more than a pty holds
+        terminal, _ = start_in_folder(
+            self, [program_path("TICKGFX")],
+            {"TICKGFX.INI": loader_settings("ROWS", "1", "0", "0"),
+             "ROWS.bmp": bytes(62 + 4 * rows)}, PtyPort())
+        terminal.wait_for_output("X для изменения смещения")
+        terminal.type(b"\r")
+        pid = terminal.process.pid
+        while True:
+            output = terminal.output()
+            looked = waits_for_room(pid), bytes_written(pid)
+            # Everything written but the terminal's bytes went to the port; terminal bytes not
+            # read yet count as the port's, so the row looks further on than it is until then.
+            in_hand = (looked[1] - len(output)) // 4
+            shown = first_row(output)
+            if looked[0] and (waits_for_room(pid), bytes_written(pid)) == looked:
+                if shown == f"Загружается байт: {in_hand}":
+                    break
+            time.sleep(0.05)
+        self.assertLess(in_hand, rows)
+
+
+def waits_for_room(pid):
+    """Whether the program is in the wait of a frame for room: poll on three descriptors (the
+    port, the end signal's wake, the keys); the waits for keys and the pause watch fewer."""
+    with open(f"/proc/{pid}/syscall") as f:
+        fields = f.read().split()
+    return len(fields) > 2 and int(fields[0]) in POLL_CALLS and int(fields[2], 16) == 3
+
+
+def bytes_written(pid):
+    """The bytes that process `pid` has written so far, to the terminal and to the port."""
+    with open(f"/proc/{pid}/io") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("wchar:"))
+
+
+def first_row(output):
+    """The top row of the terminal after `output`: the text, the cursor moves and the erase
+    of the whole screen applied, every other control sequence passed over."""
+    row, column, cells = 1, 1, {}
+    for match in re.finditer(r"\x1b\[([0-9;?]*)[ ]?([@-~])|(.)", output.decode("utf-8", "replace"),
+                             re.DOTALL):
+        parameters, final, character = match.groups()
+        if final == "H":
+            row, column = ([int(p or 1) for p in parameters.split(";")] + [1, 1])[:2]
+        elif final == "J" and parameters == "2":
+            cells = {}
+        elif character == "\r":
+            column = 1
+        elif character == "\n":
+            row += 1
+        elif character is not None and character >= " ":
+            if row == 1:
+                cells[column] = character
+            column += 1
+    return "".join(cells.get(c, " ") for c in range(1, 81)).rstrip()
 
 
 def processor_seconds(pid):

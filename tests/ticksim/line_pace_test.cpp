@@ -77,5 +77,20 @@ TEST(LinePace, KeepsItsTimeWhileBytesKeepComing) {
     EXPECT_EQ(take_due(pace, later + 12 * 1041667ns, 50), 2U);
 }
 
+TEST(LinePace, LooksOnceTheWireHasCarriedWhatWaitsOrALookIntervalOn) {
+    const Clock::time_point start = Clock::now();
+    LinePace pace;
+    take_due(pace, start, 4);
+    // A frame of 4 bytes: one look when its last byte has been carried, the moment at which a
+    // later byte could find the line idle.
+    EXPECT_EQ(next_look(pace, start, 4) - start, 4166667ns);
+    // A long queue: a look interval's worth at a time.
+    EXPECT_EQ(next_look(pace, start, 5000) - start, look_interval);
+    // Never before the next byte is due, whatever the time of the look.
+    take_due(pace, start + 2 * 1041667ns, 5000);
+    EXPECT_EQ(next_look(pace, start - 1s, 5000), next_due(pace));
+}
+
 }  // namespace
+
 }  // namespace tick

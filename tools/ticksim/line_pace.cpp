@@ -38,4 +38,10 @@ std::size_t bytes_due(LinePace& pace, LinePace::Clock::time_point now, std::size
     return static_cast<std::size_t>(std::min<std::uint64_t>(carried - pace.taken, unread));
 }
 
+LinePace::Clock::time_point next_look(const LinePace& pace, LinePace::Clock::time_point now,
+                                      std::size_t unread) {
+    const auto all_carried = carried_at(pace, pace.taken + unread);
+    return std::max(next_due(pace), std::min(all_carried, now + look_interval));
+}
+
 }  // namespace tick

@@ -12,6 +12,11 @@ namespace tick {
 
 inline constexpr std::int64_t bytes_per_second = 960;
 
+// While bytes wait, the reader looks at the pty this often, and once the wire has carried the
+// last of those it saw: only then can a byte that comes later find the line idle, so the
+// times the pace gives do not depend on how often it looks.
+inline constexpr std::chrono::milliseconds look_interval{10};
+
 struct LinePace {
     using Clock = std::chrono::steady_clock;
     Clock::time_point origin{};  // when the first byte since the line stood idle began
@@ -37,5 +42,10 @@ inline void take_bytes(LinePace& pace, std::size_t count, std::size_t left) {
 inline LinePace::Clock::time_point next_due(const LinePace& pace) {
     return carried_at(pace, pace.taken + 1);
 }
+
+// When to look again with `unread` bytes (at least one) waiting at `now`: when the wire has
+// carried them all, or a look interval on, whichever is sooner, but not before the next is due.
+LinePace::Clock::time_point next_look(const LinePace& pace, LinePace::Clock::time_point now,
+                                      std::size_t unread);
 
 }  // namespace tick

@@ -35,13 +35,14 @@ std::size_t read_bytes(int master, std::span<std::uint8_t> into) {
     return static_cast<std::size_t>(n);
 }
 
-// Waits for the pty (when `for_bytes`), a signal, or the deadline.
-void wait(int master, bool for_bytes, int signal_fd, const Deadline& until) {
+// Waits for the pty (when `for_bytes`), a signal, or the deadline; tells whether a signal came.
+bool wait(int master, bool for_bytes, int signal_fd, const Deadline& until) {
     std::array<pollfd, 2> watched{{{signal_fd, POLLIN, 0}, {master, POLLIN, 0}}};
     const nfds_t count = for_bytes ? 2 : 1;
     const timespec left = until.poll_timeout();
     const int ready = ::ppoll(watched.data(), count, until.bounded() ? &left : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) fail_with_errno("cannot wait for the pty", errno);
+    return ready > 0 && watched[0].revents != 0;
 }
 
 }  // namespace
@@ -77,13 +78,13 @@ ReaderEnd run_reader(int master, const SignalPipe& signals, bool fast, ReaderEve
             events.went_idle();
         }
 
-        // Bytes not yet due wait for their time; without any, the pty is watched.
-        if (unread > 0) {
-            wait(master, false, signals.descriptor(),
-                 fast ? Deadline(now) : Deadline(next_due(pace)));
-        } else {
-            wait(master, true, signals.descriptor(), idle ? Deadline() : idle_at);
-        }
+        // Bytes not yet due wait for their time, taken a look interval's worth at a time;
+        // without any, the pty is watched.
+        const bool signalled =
+            unread > 0 ? wait(master, false, signals.descriptor(),
+                              fast ? Deadline(now) : Deadline(next_look(pace, now, unread)))
+                       : wait(master, true, signals.descriptor(), idle ? Deadline() : idle_at);
+        if (!signalled) continue;
 
         for (const int signal_number : signals.take_signals()) {
             if (!is_end_signal(signal_number)) {
