@@ -4,6 +4,7 @@ Ctrl+C, in a real terminal."""
 import os
 import platform
 import re
+import select
 import shlex
 import shutil
 import signal
@@ -103,26 +104,36 @@ class ProgressOnAStuckPort(unittest.TestCase):
         # whole, although no frame goes out any more to let it move.
         if POLL_CALLS is None:
             self.skipTest("the program's system call cannot be told on this machine")
-        rows = 16384  # far more than a pty holds
+        rows = 65536  # many times what a pty holds
+        port = PtyPort()
         terminal, _ = start_in_folder(
             self, [program_path("TICKGFX")],
             {"TICKGFX.INI": loader_settings("ROWS", "1", "0", "0"),
-             "ROWS.bmp": bytes(62 + 4 * rows)}, PtyPort())
+             "ROWS.bmp": bytes(62 + 4 * rows)}, port)
         terminal.wait_for_output("X для изменения смещения")
         terminal.type(b"\r")
         pid = terminal.process.pid
+        gone = 0  # the bytes of the frames gone, taken from the port
         while True:
-            output = terminal.output()
-            looked = waits_for_room(pid), bytes_written(pid)
-            # Everything written but the terminal's bytes went to the port; terminal bytes not
-            # read yet count as the port's, so the row looks further on than it is until then.
-            in_hand = (looked[1] - len(output)) // 4
-            shown = first_row(output)
-            if looked[0] and (waits_for_room(pid), bytes_written(pid)) == looked:
-                if shown == f"Загружается байт: {in_hand}":
+            # Longer than the 100 ms within which a due progress line goes out.
+            time.sleep(0.2)
+            # Stopped, the program can neither send nor draw: what the port holds then is
+            # exactly what went since the last look, and the terminal shows what it drew.
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                while process_state(pid) != "T":
+                    time.sleep(0.01)
+                if not waits_for_room(pid):
+                    continue
+                time.sleep(0.05)  # the terminal's reader takes what was drawn before the stop
+                shown = first_row(terminal.output())
+                gone += len(take_all(port.master))
+                # A frame goes whole or waits whole, so the row in hand is the next one.
+                if shown == f"Загружается байт: {gone // 4}":
                     break
-            time.sleep(0.05)
-        self.assertLess(in_hand, rows)
+            finally:
+                os.kill(pid, signal.SIGCONT)
+        self.assertLess(gone // 4, rows)
 
 
 def waits_for_room(pid):
@@ -133,10 +144,18 @@ def waits_for_room(pid):
     return len(fields) > 2 and int(fields[0]) in POLL_CALLS and int(fields[2], 16) == 3
 
 
-def bytes_written(pid):
-    """The bytes that process `pid` has written so far, to the terminal and to the port."""
-    with open(f"/proc/{pid}/io") as f:
-        return next(int(line.split()[1]) for line in f if line.startswith("wchar:"))
+def take_all(master):
+    """Every byte that waits at a pty's master now."""
+    taken = b""
+    while select.select([master], [], [], 0)[0]:
+        taken += os.read(master, 65536)
+    return taken
+
+
+def process_state(pid):
+    """The state letter of process `pid` (T: stopped)."""
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 def first_row(output):
