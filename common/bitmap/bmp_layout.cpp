@@ -1,5 +1,7 @@
 #include "common/bitmap/bmp_layout.h"
 
+#include <algorithm>
+
 namespace tick {
 
 namespace {
@@ -46,13 +48,17 @@ std::string sound_bmp(std::span<const std::uint8_t> columns) {
     return file;
 }
 
-std::vector<std::uint8_t> loader_columns(std::span<const std::uint8_t> file) {
-    std::vector<std::uint8_t> columns;
-    const std::size_t length = file.size();
+std::size_t loader_column_count(std::uint64_t length) {
     // Row N's byte is at offset L - 4N - 4, taken while that offset is not below 62.
-    for (std::size_t row = 0; row < bmp_max_rows; ++row) {
-        if (length < 4 * row + 4 + bmp_sound_header_size) break;
-        columns.push_back(static_cast<std::uint8_t>(~file[length - 4 * row - 4] & 0xFF));
+    if (length < bmp_sound_header_size) return 0;
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>((length - bmp_sound_header_size) / 4, bmp_max_rows));
+}
+
+std::vector<std::uint8_t> loader_columns(std::span<const std::uint8_t> file) {
+    std::vector<std::uint8_t> columns(loader_column_count(file.size()));
+    for (std::size_t row = 0; row < columns.size(); ++row) {
+        columns[row] = static_cast<std::uint8_t>(~file[file.size() - 4 * row - 4] & 0xFF);
     }
     return columns;
 }
@@ -63,6 +69,10 @@ std::uint8_t flip_column(std::uint8_t column) {
         if ((column >> bit & 1) != 0) flipped |= static_cast<std::uint8_t>(1U << (7 - bit));
     }
     return flipped;
+}
+
+void flip_columns(std::span<std::uint8_t> columns) {
+    for (std::uint8_t& column : columns) column = flip_column(column);
 }
 
 }  // namespace tick

@@ -8,8 +8,10 @@
 // the rightmost pixel of a row is the top LED.
 //
 //   sound_bmp       the sound file of a line's columns (62 + 4 x H bytes)
-//   loader_columns  what the loader sends from any file, as the line's columns
-//   flip_column     a column mirrored top to bottom, for a board with bit 7 on top
+//   loader_columns  what the loader sends from any file, as the line's columns (and
+//                   loader_column_count, how many)
+//   flip_column     a column mirrored top to bottom, for a board with bit 7 on top (and
+//                   flip_columns, a whole line)
 //
 // None of them fails; sound_bmp takes at most bmp_max_rows columns.
 
@@ -31,6 +33,9 @@ inline constexpr std::size_t line_max_columns = 65536;
 // The bitmap whose row k, counted from the top, lights the LEDs of columns[k].
 std::string sound_bmp(std::span<const std::uint8_t> columns);
 
+// How many rows the loader sends from a file of `length` bytes.
+std::size_t loader_column_count(std::uint64_t length);
+
 // The data bytes that the loader sends from `file`, in the order of their addresses from the
 // load offset: every fourth byte from the fourth-last back to offset 62, inverted, at most
 // bmp_max_rows of them.
@@ -38,5 +43,8 @@ std::vector<std::uint8_t> loader_columns(std::span<const std::uint8_t> file);
 
 // The column with its top and bottom LEDs swapped (bit 0 with bit 7, and so on).
 std::uint8_t flip_column(std::uint8_t column);
+
+// Every column of the line flipped in place.
+void flip_columns(std::span<std::uint8_t> columns);
 
 }  // namespace tick

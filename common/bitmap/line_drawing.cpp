@@ -32,9 +32,7 @@ bool place(Cells& line, std::size_t at, const Cells& text) {
 void put_line(std::string& out, const std::string& label, const Cells& cells) {
     std::string line = label;
     // Padded by characters: "№" takes three bytes.
-    std::size_t characters = 0;
-    for (const char c : label) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    line.append(line_label_width - std::min(characters, line_label_width), ' ');
+    line.append(line_label_width - std::min(utf8_characters(label), line_label_width), ' ');
     for (const char32_t c : cells) append_utf8(line, c);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line;

@@ -15,6 +15,12 @@ std::size_t utf8_length(unsigned char lead) {
 
 }  // namespace
 
+std::size_t utf8_characters(std::string_view text) {
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
 Utf8Char read_utf8(std::string_view input, std::size_t at) {
     const auto lead = static_cast<unsigned char>(input[at]);
     const auto length = utf8_length(lead);

@@ -18,6 +18,10 @@ struct Utf8Char {
 
 Utf8Char read_utf8(std::string_view input, std::size_t at);
 
+// The characters of a UTF-8 text, for laying it out in columns: each byte that is no
+// continuation byte begins one.
+std::size_t utf8_characters(std::string_view text);
+
 // Appends the UTF-8 form of one character.
 void append_utf8(std::string& out, char32_t character);
 

@@ -36,9 +36,7 @@ std::string read_whole_file(const std::string& path) {
 }
 
 void write_bitmap_file(const std::string& path, std::string_view bitmap) {
-    const auto bytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.size());
-    if (!check_bmp(bytes, 0).sound) {
+    if (!check_bmp(byte_view(bitmap), 0).sound) {
         throw BitmapToolFailure(bitmap_status::cannot_draw,
                                 path + ": the bitmap made would not load as drawn; not written");
     }

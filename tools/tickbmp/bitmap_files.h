@@ -2,12 +2,19 @@
 // The files of tickbmp: a whole file read, and a bitmap written whole. A failure is a
 // BitmapToolFailure with status 3 whose message names the file.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tick {
 
 std::string read_whole_file(const std::string& path);
+
+// A file's content as the bytes that the bitmap code reads.
+inline std::span<const std::uint8_t> byte_view(std::string_view content) {
+    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
+}
 
 // Replaces `path` with `bitmap` atomically: a temporary file beside it, flushed, renamed over
 // it (over the file a symbolic link points at). A failure leaves the old file as it was and no

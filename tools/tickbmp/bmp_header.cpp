@@ -59,6 +59,10 @@ std::optional<BmpHeader> read_bmp_header(std::span<const std::uint8_t> file) {
     return header;
 }
 
+std::uint64_t bmp_row_count(const BmpHeader& header) {
+    return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(header.height)));
+}
+
 std::uint64_t bmp_row_size(const BmpHeader& header) {
     const std::uint64_t bits =
         static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(header.width))) *

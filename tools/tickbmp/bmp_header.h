@@ -37,6 +37,9 @@ struct BmpHeader {
 // Nothing when the file does not begin with "BM" or ends inside its headers.
 std::optional<BmpHeader> read_bmp_header(std::span<const std::uint8_t> file);
 
+// The picture's rows, however they are stored.
+std::uint64_t bmp_row_count(const BmpHeader& header);
+
 // The bytes of one stored pixel row: its pixels, padded to a multiple of 4.
 std::uint64_t bmp_row_size(const BmpHeader& header);
 

@@ -100,7 +100,7 @@ std::variant<Picture, PictureRefusal> read_bmp_picture(std::span<const std::uint
                        std::to_string(header.height) + " pixels holds no picture");
     }
     const auto width = static_cast<std::size_t>(header.width);
-    const auto height = static_cast<std::size_t>(std::abs(std::int64_t{header.height}));
+    const auto height = static_cast<std::size_t>(bmp_row_count(header));
     const std::uint64_t row_size = bmp_row_size(header);
     // The last row needs its pixels, not its padding.
     const std::uint64_t last_row = (std::uint64_t{width} * bits + 7) / 8;

@@ -45,13 +45,6 @@ bool is_white(const BmpColour& c) {
     return c.red == 255 && c.green == 255 && c.blue == 255;
 }
 
-// The rows that tickgfx sends from a file of `length` bytes: every fourth byte from the
-// fourth-last back to offset 62, at most 65536 of them.
-std::uint64_t loader_row_count(std::uint64_t length) {
-    if (length < bmp_sound_header_size) return 0;
-    return std::min<std::uint64_t>((length - bmp_sound_header_size) / 4, bmp_max_rows);
-}
-
 // A run of loader rows of one kind: rows `first` to `last`, reading file offsets
 // `first_offset` down to `last_offset`.
 struct RowRun {
@@ -96,7 +89,7 @@ RowMapping map_rows(std::span<const std::uint8_t> file, const BmpHeader& header,
     const bool top_down = header.height < 0;
     const auto width = static_cast<unsigned>(std::min(header.width, 8));
     const auto pixel_mask = static_cast<std::uint8_t>(0xFF00U >> width);
-    for (std::uint64_t n = 0; n < loader_row_count(length); ++n) {
+    for (std::uint64_t n = 0; n < loader_column_count(length); ++n) {
         const std::uint64_t offset = length - 4 * n - 4;
         if (offset < data) {
             map.header.add(n, offset);
@@ -171,8 +164,7 @@ void describe_layout(Findings& findings, const BmpHeader& header) {
         findings.add("its rows are stored top row first (a negative height, " +
                      std::to_string(header.height) + ").");
     }
-    const std::uint64_t rows = header.height < 0 ? -static_cast<std::int64_t>(header.height)
-                                                 : static_cast<std::uint64_t>(header.height);
+    const std::uint64_t rows = bmp_row_count(header);
     if (rows > bmp_max_rows) {
         findings.add("it has " + number(rows) + " rows, more than the 65536 that tickgfx sends.");
     }
@@ -308,8 +300,7 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
                      "; tickgfx sends its bytes as columns all the same: garbage.");
     } else {
         describe_layout(findings, *header);
-        const std::uint64_t rows = header->height < 0 ? -static_cast<std::int64_t>(header->height)
-                                                      : static_cast<std::uint64_t>(header->height);
+        const std::uint64_t rows = bmp_row_count(*header);
         describe_length(findings, length, *header, rows);
         // One 4-byte unit per row: the loader's rows can be told apart as picture rows.
         const bool byte_rows = header->bit_count == 1 && header->compression == 0 &&
@@ -320,11 +311,11 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
             describe_colours(findings, *header, map.any_colour_1);
         } else {
             findings.add("tickgfx sends every fourth byte of it from the end as a column (" +
-                         number(loader_row_count(length)) + " columns for a picture of " +
+                         number(loader_column_count(length)) + " columns for a picture of " +
                          number(rows) + " rows): the board shows garbage.");
         }
     }
-    const std::uint64_t rows_sent = loader_row_count(length);
+    const std::uint64_t rows_sent = loader_column_count(length);
     if (load_offset + rows_sent > address_limit) {
         const std::uint64_t failing = address_limit - load_offset;
         findings.add("from load offset " + number(load_offset) + ", row " + number(failing) +
@@ -341,8 +332,7 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
 
 int run_check(const CheckOptions& options) {
     const std::string file = read_whole_file(options.file);
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    const CheckReport report = check_report(options, bytes);
+    const CheckReport report = check_report(options, byte_view(file));
     std::fwrite(report.text.data(), 1, report.text.size(), stdout);
     std::fflush(stdout);
     return report.sound ? 0 : 1;

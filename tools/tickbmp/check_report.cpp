@@ -6,6 +6,7 @@
 
 #include "common/bitmap/bmp_layout.h"
 #include "common/bitmap/line_drawing.h"
+#include "common/text/utf8.h"
 #include "tools/tickbmp/check.h"
 #include "tools/tickbmp/check_load_time.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 bool starts_character(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
-std::size_t characters(const std::string& text) {
-    std::size_t n = 0;
-    for (const char c : text) n += starts_character(c) ? 1 : 0;
-    return n;
 }
 
 // The byte length of the first `count` characters of `text`.
@@ -57,11 +52,11 @@ std::string wrap_text(const std::string& text, const std::string& first, const s
         line_has_word = false;
     };
     for (std::string word : words) {
-        if (line_has_word && characters(line) + 1 + characters(word) > width) end_line();
+        if (line_has_word && utf8_characters(line) + 1 + utf8_characters(word) > width) end_line();
         // A word wider than a whole line is cut where the line ends.
-        while (characters(line) + (line_has_word ? 1 : 0) + characters(word) > width) {
+        while (utf8_characters(line) + (line_has_word ? 1 : 0) + utf8_characters(word) > width) {
             if (line_has_word) line += ' ';
-            const std::size_t room = width - std::min(width, characters(line));
+            const std::size_t room = width - std::min(width, utf8_characters(line));
             if (room == 0) {
                 end_line();
                 continue;

@@ -1,6 +1,5 @@
 #include "tools/tickbmp/picture_bitmap.h"
 
-#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -17,9 +16,7 @@ namespace tick {
 void run_picture(const PictureOptions& options) {
     // The whole file is read before OUT is written, so OUT may be IN.
     const std::string content = read_whole_file(options.in);
-    const auto bytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-    const auto picture = read_picture(bytes);
+    const auto picture = read_picture(byte_view(content));
     if (const auto* refusal = std::get_if<PictureRefusal>(&picture)) {
         throw BitmapToolFailure(bitmap_status::file, options.in + ": " + refusal->reason);
     }
@@ -30,9 +27,7 @@ void run_picture(const PictureOptions& options) {
         throw BitmapToolFailure(bitmap_status::cannot_draw, options.in + ": " + refusal->reason);
     }
     std::vector<std::uint8_t> columns = std::move(std::get<std::vector<std::uint8_t>>(drawn));
-    if (options.flip) {
-        for (std::uint8_t& column : columns) column = flip_column(column);
-    }
+    if (options.flip) flip_columns(columns);
     write_bitmap_file(options.out, sound_bmp(columns));
 }
 

@@ -1,7 +1,6 @@
 #include "tools/tickbmp/text_bitmap.h"
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,7 @@ PsfFont load_font(const std::string& path) {
         throw BitmapToolFailure(bitmap_status::cannot_draw,
                                 path + ": its gzip data is damaged or cut short");
     }
-    return read_psf_font(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path);
+    return read_psf_font(byte_view(*bytes), path);
 }
 
 }  // namespace

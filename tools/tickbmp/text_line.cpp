@@ -97,9 +97,7 @@ std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFon
                                         " columns of the graphics memory");
         }
     }
-    if (layout.flip) {
-        for (std::uint8_t& column : line) column = flip_column(column);
-    }
+    if (layout.flip) flip_columns(line);
     return line;
 }
 

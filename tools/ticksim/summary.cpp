@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/text/utf8.h"
 #include "tools/ticksim/store_file.h"
 #include "tools/ticksim/written_line.h"
 
@@ -29,8 +30,7 @@ std::string format(const char* pattern, Values... values) {
 
 // The UTF-8 text padded with spaces to `width` characters.
 std::string padded(std::string_view text, std::size_t width) {
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = utf8_characters(text);
     std::string out(text);
     if (characters < width) out.append(width - characters, ' ');
     return out;
