@@ -113,27 +113,24 @@ class ProgressOnAStuckPort(unittest.TestCase):
         terminal.wait_for_output("X для изменения смещения")
         terminal.type(b"\r")
         pid = terminal.process.pid
-        gone = 0  # the bytes of the frames gone, taken from the port
-        while True:
-            # Longer than the 100 ms within which a due progress line goes out.
-            time.sleep(0.2)
-            # Stopped, the program can neither send nor draw: what the port holds then is
-            # exactly what went since the last look, and the terminal shows what it drew.
-            os.kill(pid, signal.SIGSTOP)
-            try:
-                while process_state(pid) != "T":
-                    time.sleep(0.01)
-                if not waits_for_room(pid):
-                    continue
-                time.sleep(0.05)  # the terminal's reader takes what was drawn before the stop
-                shown = first_row(terminal.output())
-                gone += len(take_all(port.master))
-                # A frame goes whole or waits whole, so the row in hand is the next one.
-                if shown == f"Загружается байт: {gone // 4}":
-                    break
-            finally:
-                os.kill(pid, signal.SIGCONT)
+        # Nobody reads the port, so once a frame waits for room it waits for good.
+        while not waits_for_room(pid):
+            time.sleep(0.02)
+        time.sleep(0.3)  # longer than the 100 ms within which a due progress line goes out
+        # Stopped, the program can neither send nor draw: the port then holds every byte that
+        # went, and the terminal comes to show what was drawn before the stop.
+        os.kill(pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, pid, signal.SIGCONT)
+        while process_state(pid) != "T":
+            time.sleep(0.01)
+        gone = len(take_all(port.master))
         self.assertLess(gone // 4, rows)
+        # A frame goes whole or waits whole, so the row in hand is the next one.
+        expected = f"Загружается байт: {gone // 4}"
+        end = time.monotonic() + 10
+        while first_row(terminal.output()) != expected and time.monotonic() < end:
+            time.sleep(0.05)
+        self.assertEqual(first_row(terminal.output()), expected)
 
 
 def waits_for_room(pid):
@@ -145,9 +142,10 @@ def waits_for_room(pid):
 
 
 def take_all(master):
-    """Every byte that waits at a pty's master now."""
+    """Every byte that reached a pty's master: until none has come for half a second, since
+    the bytes written pass to the master side a little later."""
     taken = b""
-    while select.select([master], [], [], 0)[0]:
+    while select.select([master], [], [], 0.5)[0]:
         taken += os.read(master, 65536)
     return taken
 
