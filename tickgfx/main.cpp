@@ -1,10 +1,10 @@
 // tickgfx: streams an 8-pixel-wide black-and-white bitmap into the display controller's
 // graphics memory, with its settings in TICKGFX.INI.
 
-#include "common/console/command_line.h"
 #include "common/console/console.h"
-#include "common/console/run_program.h"
 #include "common/console/terminal.h"
+#include "common/program/command_line.h"
+#include "common/program/run_program.h"
 #include "tickgfx/loader_screen.h"
 
 namespace {

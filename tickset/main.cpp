@@ -1,9 +1,9 @@
 // tickset: keeps the display controller's parameters in TICKSET.INI and uploads them.
 
-#include "common/console/command_line.h"
 #include "common/console/console.h"
-#include "common/console/run_program.h"
 #include "common/console/terminal.h"
+#include "common/program/command_line.h"
+#include "common/program/run_program.h"
 #include "tickset/parameter_screen.h"
 
 namespace {

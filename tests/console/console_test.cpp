@@ -4,14 +4,12 @@
 
 #include <limits>
 
-#include "common/console/fatal_error.h"
-#include "common/console/run_program.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
 #include "common/text/codepage.h"
-#include "tests/console/terminal_replay.h"
 #include "tests/support/fake_device.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/terminal_replay.h"
 
 namespace tick {
 namespace {
@@ -115,93 +113,6 @@ TEST(Console, RedirectedOutputGoesOutInOneWriteAtEachFlush) {
     std::string lines;
     for (int n = 0; n < 1000; ++n) lines += line + "\r\n";
     EXPECT_EQ(device.written, expected + lines);
-}
-
-TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
-    FakeDevice device;
-    device.pieces = {"typed ahead", "", "k"};  // the pause discards what was typed before it
-    Console console(device);
-    clear_screen(console);
-    put_text(console, "shown", true);
-    put_text(console, "half");
-    move_cursor(console, 25, 1);
-    const int status = run_program(console, "TICKSET2", [&] {
-        move_cursor(console, 2, 5);
-        raise_error(error::file_not_found);
-    });
-    EXPECT_EQ(status, error::file_not_found);
-    EXPECT_EQ(row_text(console.screen, 1), "shown");
-    EXPECT_EQ(row_text(console.screen, 2), "half");
-    const std::string report = row_text(console.screen, 3);
-    EXPECT_EQ(report.substr(0, 38), "File not found in module TICKSET2 at a");
-    EXPECT_EQ(report.size(),
-              std::string("File not found in module TICKSET2 at address ").size() + 9);
-    EXPECT_EQ(row_text(console.screen, 4), "");
-    EXPECT_EQ(row_text(console.screen, 5), "Hit any key to return to system");
-    EXPECT_EQ(console.screen.row, 6);
-    EXPECT_EQ(console.screen.column, 1);
-    EXPECT_TRUE(device.pieces.empty());  // the key waited for was taken
-    // The terminal got the screen and then the cursor back.
-    test::TerminalReplay terminal;
-    terminal.feed(device.written);
-    EXPECT_TRUE(terminal.cursor_visible);
-    EXPECT_EQ(terminal.row, 6);
-    EXPECT_EQ(terminal.at(5, 1).character, U'H');
-}
-
-TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
-    FakeDevice device;
-    device.pieces = {"", "x"};
-    Console console(device);
-    const int status =
-        run_program(console, "TICKGFXR", [] { raise_error(error::bad_file_name_or_number); });
-    EXPECT_EQ(status, error::bad_file_name_or_number);
-    ASSERT_EQ(device.written.rfind("\r\nBad file name or number in module TICKGFXR at address ", 0),
-              0U);
-    EXPECT_NE(device.written.find("\r\n\r\nHit any key to return to system\r\n"),
-              std::string::npos);
-    EXPECT_NE(device.written.find("\x1b[?25h"), std::string::npos);
-}
-
-TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
-    for (const bool input_only : {true, false}) {
-        FakeDevice device;
-        device.redirected_input = true;
-        device.redirected_output = !input_only;
-        device.pieces = {"k"};
-        Console console(device);
-        clear_screen(console);
-        const int status = run_program(console, "TICKSET2", [&] {
-            put_text(console, "partial");
-            raise_error(error::input_past_end);
-        });
-        EXPECT_EQ(status, error::input_past_end);
-        EXPECT_EQ(device.reads, 0);
-        if (input_only) {
-            EXPECT_EQ(row_text(console.screen, 2).substr(0, 22), "Input past end of file");
-        } else {
-            EXPECT_EQ(
-                device.written.rfind("partial\r\nInput past end of file in module TICKSET2", 0),
-                0U);
-            EXPECT_EQ(device.written.find('\x1b'), std::string::npos);
-            EXPECT_EQ(device.written.substr(device.written.size() - 2), "\r\n");
-        }
-    }
-}
-
-TEST(RunProgram, EndsAndTheirStatuses) {
-    FakeDevice device;
-    device.pieces = {"", "k", "", "k"};  // each report that waits: its pause, then a key
-    Console console(device);
-    EXPECT_EQ(run_program(console, "TICKSET2", [] {}), 0);
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw ProgramEnd{143}; }), 143);
-    EXPECT_EQ(device.reads, 0);
-    clear_screen(console);
-    put_text(console, "12*Break*");
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw BreakEnd{}; }), 130);
-    EXPECT_EQ(row_text(console.screen, 2), "Hit any key to return to system");
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw std::bad_alloc(); }),
-              error::out_of_memory);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text/codepage.h"
-#include "tests/console/terminal_replay.h"
+#include "tests/support/terminal_replay.h"
 
 namespace tick {
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "common/console/run_program.h"
 #include "common/console/terminal.h"
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
+#include "common/program/run_program.h"
 #include "common/text/codepage.h"
 
 namespace {

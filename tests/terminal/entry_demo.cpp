@@ -9,9 +9,9 @@
 #include "common/console/console.h"
 #include "common/console/key_polling.h"
 #include "common/console/line_entry.h"
-#include "common/console/run_program.h"
 #include "common/console/terminal.h"
 #include "common/errors/program_end.h"
+#include "common/program/run_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/console/fatal_error.h"
+#include "common/program/fatal_error.h"
 
 #include <chrono>
 #include <string>

@@ -1,11 +1,11 @@
-#include "common/console/run_program.h"
+#include "common/program/run_program.h"
 
 #include <new>
 
 #include "common/console/break_key.h"
-#include "common/console/fatal_error.h"
 #include "common/errors/open_resources.h"
 #include "common/errors/program_end.h"
+#include "common/program/fatal_error.h"
 
 namespace tick {
 
