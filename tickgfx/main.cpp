@@ -23,9 +23,8 @@ constexpr tick::ProgramAbout about{
     "Settings: TICKGFX.INI in the current folder: the bitmap's name in double quotes\n"
     "          (without .bmp), the port number (1 or 2), the pause factor and the\n"
     "          load offset, one per line. It is required and is rewritten when you\n"
-    "          leave with Esc.\n"
-    "Ports:    port 1 is the device in TICK_COM1, or else /dev/ttyS0;\n"
-    "          port 2 is the device in TICK_COM2, or else /dev/ttyS1.\n"
+    "          leave with Esc.\n",
+    // The ports' paragraph comes here: it names this system's own devices.
     "\n"
     "Exit status:\n"
     "  0      a normal end (Esc), or the end of redirected keys\n"

@@ -21,9 +21,8 @@ constexpr tick::ProgramAbout about{
     "\n"
     "Settings: TICKSET.INI in the current folder: the port number (1 or 2), then\n"
     "          parameters 1 to 18, one number per line. It is required and is\n"
-    "          rewritten when you leave with Esc.\n"
-    "Ports:    port 1 is the device in TICK_COM1, or else /dev/ttyS0;\n"
-    "          port 2 is the device in TICK_COM2, or else /dev/ttyS1.\n"
+    "          rewritten when you leave with Esc.\n",
+    // The ports' paragraph comes here: it names this system's own devices.
     "\n"
     "Exit status:\n"
     "  0      a normal end (Esc), or the end of redirected keys\n"

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "common/link/serial_device.h"
+
 namespace tick {
 
 namespace {
@@ -56,6 +58,12 @@ std::string ports_report(std::span<const SerialPort> ports, const PortDevice& po
 std::string system_ports_report() {
     const auto ports = system_serial_ports();
     return ports_report(ports, port_device(1), port_device(2));
+}
+
+std::string ports_help() {
+    return std::string("Ports:    port 1 is the device in TICK_COM1, or else ") +
+           default_serial_device(1) + ";\n          port 2 is the device in TICK_COM2, or else " +
+           default_serial_device(2) + ".\n";
 }
 
 }  // namespace tick

@@ -18,4 +18,8 @@ std::string ports_report(std::span<const SerialPort> ports, const PortDevice& po
 // The text for this system as it is now.
 std::string system_ports_report();
 
+// The paragraph of a program's help that tells which device port 1 and port 2 stand for: the
+// variables, or else this system's own devices.
+std::string ports_help();
+
 }  // namespace tick

@@ -15,6 +15,7 @@ namespace {
 
 std::optional<CommandAction> known_argument(std::string_view argument) {
     if (argument == "--help" || argument == "-h") return CommandAction::help;
+    if (!system_help_switch.empty() && argument == system_help_switch) return CommandAction::help;
     if (argument == "--version" || argument == "-V") return CommandAction::version;
     if (argument == "--ports") return CommandAction::ports;
     return std::nullopt;
@@ -39,6 +40,10 @@ CommandLine read_command_line(std::span<const std::string_view> arguments) {
     return line;
 }
 
+std::string help_text(const ProgramAbout& program) {
+    return std::string(program.usage) + ports_help() + std::string(program.rest);
+}
+
 std::string_view program_version() {
     return TICK_VERSION;
 }
@@ -47,7 +52,7 @@ CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& p
     const std::string name(program.name);
     switch (line.action) {
         case CommandAction::help:
-            return {std::string(program.usage), {}, 0};
+            return {help_text(program), {}, 0};
         case CommandAction::version:
             return {name + " " + std::string(program_version()) + "\n", {}, 0};
         case CommandAction::ports:

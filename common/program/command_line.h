@@ -19,16 +19,26 @@ struct CommandLine {
     std::string_view unknown;  // the first argument not understood, for CommandAction::unknown
 };
 
-// Reads the arguments after the program's name. None runs the program; --help (or -h),
+// Reads the arguments after the program's name. None runs the program; --help (or -h, or the
+// system's own help switch),
 // --version (or -V) and --ports ask for an answer, the first of them deciding when several are
 // given; any other argument, wherever it stands, makes the whole line a usage error.
 CommandLine read_command_line(std::span<const std::string_view> arguments);
 
-// What a program says of itself.
+// What a program says of itself. Its --help is the usage, the paragraph on the ports (which
+// names this system's devices), then the rest.
 struct ProgramAbout {
     std::string_view name;   // as typed: "tickset"
-    std::string_view usage;  // the whole --help text, ending with a line end
+    std::string_view usage;  // the help before the ports, ending with a line end
+    std::string_view rest;   // the help after them, ending with a line end
 };
+
+// The whole --help text.
+std::string help_text(const ProgramAbout& program);
+
+// The switch that asks for help on this system besides --help and -h ("/?" on Windows), or the
+// empty text.
+extern const std::string_view system_help_switch;
 
 // The exit status of a usage error, apart from the run-time errors' numbers (5 to 76).
 inline constexpr int usage_error_status = 2;

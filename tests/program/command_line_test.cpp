@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "common/link/ports_report.h"
+#include "common/link/serial_device.h"
 
 namespace tick {
 namespace {
@@ -57,10 +61,11 @@ TEST(CommandLine, EachLineAsksForOneAction) {
 }
 
 TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
-    const ProgramAbout program{"tickset", "Usage: tickset [--help | --version]\n...\n"};
+    const ProgramAbout program{"tickset", "Usage: tickset [--help | --version]\n...\n",
+                               "\nSee tickset(1).\n"};
 
     const auto help = answer_command_line({CommandAction::help, {}}, program);
-    EXPECT_EQ(help.output, program.usage);
+    EXPECT_EQ(help.output, std::string(program.usage) + ports_help() + std::string(program.rest));
     EXPECT_EQ(help.error, "");
     EXPECT_EQ(help.status, 0);
 
@@ -81,6 +86,22 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
     EXPECT_EQ(unknown.output, "");
     EXPECT_EQ(unknown.error, "tickset: unknown argument '-x'\nTry 'tickset --help'.\n");
     EXPECT_EQ(unknown.status, 2);
+}
+
+TEST(CommandLine, HelpNamesThisSystemsPortsAndTakesItsHelpSwitch) {
+    // The devices that port 1 and 2 open when no variable names one are this system's own.
+    EXPECT_EQ(ports_help(), "Ports:    port 1 is the device in TICK_COM1, or else " +
+                                std::string(default_serial_device(1)) +
+                                ";\n          port 2 is the device in TICK_COM2, or else " +
+                                std::string(default_serial_device(2)) + ".\n");
+    const std::string_view slash_help = "/?";
+    const auto line = read_command_line(std::span(&slash_help, 1));
+    if (system_help_switch.empty()) {
+        EXPECT_EQ(line.action, CommandAction::unknown);
+    } else {
+        EXPECT_EQ(system_help_switch, slash_help);
+        EXPECT_EQ(line.action, CommandAction::help);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 """tickset.exe --ports under Wine: the COM ports that the registry's SERIALCOMM lists, with the
-ones the test linked and registered, and the devices of port 1 and 2; no file touched."""
+ones the test linked and registered, and the devices of port 1 and 2; no file touched. And the
+help of both programs, which names the ports of Windows and answers /? as well."""
 
 import unittest
 
@@ -44,6 +45,26 @@ class Ports(WineTest):
             "Port 1 opens COM1 (the default: TICK_COM1 is not set).\n"
             "Port 2 opens COM2 (the default: TICK_COM2 is not set).\n"), text)
         self.assertIn("  COM1  \\Device\\Serial0  <- port 1\n", text)
+
+
+@needs_wine
+class Help(WineTest):
+    def test_help_and_slash_question_mark_name_the_com_ports(self):
+        for name in ("tickset", "tickgfx"):
+            run = WineRun(name, self.prefix)
+            self.addCleanup(run.close)
+            answers = {}
+            for argument in ("--help", "/?"):
+                with self.subTest(program=name, argument=argument):
+                    done = run.run(command=[*self.prefix.command(run.program), argument])
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+                    self.assertEqual(run.files(), [])
+                    answers[argument] = done.stdout.decode("ascii").replace("\r\n", "\n")
+            text = answers["--help"]
+            self.assertEqual(answers["/?"], text)
+            self.assertIn("Ports:    port 1 is the device in TICK_COM1, or else COM1;\n"
+                          "          port 2 is the device in TICK_COM2, or else COM2.\n", text)
+            self.assertNotIn("/dev/", text)
 
 
 if __name__ == "__main__":
