@@ -314,10 +314,6 @@ DecodedKey decode_escape(std::string_view input, bool settled) {
 
 }  // namespace
 
-std::string scan_key(unsigned char code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
-
 DecodedKey decode_key(std::string_view input, bool settled) {
     if (input.empty()) return taken(0);
     if (static_cast<unsigned char>(input[0]) == esc) return decode_escape(input, settled);

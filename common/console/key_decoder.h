@@ -8,33 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/console/pc_keyboard.h"
+
 namespace tick {
-
-// PC keyboard scan codes of the keys that line entry and the key loops tell apart.
-namespace scan {
-inline constexpr unsigned char ctrl_2 = 3;
-inline constexpr unsigned char shift_tab = 15;
-inline constexpr unsigned char f1 = 59;
-inline constexpr unsigned char f10 = 68;
-inline constexpr unsigned char home = 71;
-inline constexpr unsigned char up = 72;
-inline constexpr unsigned char page_up = 73;
-inline constexpr unsigned char left = 75;
-inline constexpr unsigned char right = 77;
-inline constexpr unsigned char end = 79;
-inline constexpr unsigned char down = 80;
-inline constexpr unsigned char page_down = 81;
-inline constexpr unsigned char insert = 82;
-inline constexpr unsigned char del = 83;
-inline constexpr unsigned char ctrl_left = 115;
-inline constexpr unsigned char ctrl_right = 116;
-inline constexpr unsigned char ctrl_end = 117;
-inline constexpr unsigned char f11 = 133;
-inline constexpr unsigned char f12 = 134;
-}  // namespace scan
-
-// The key text of a key without a character code.
-std::string scan_key(unsigned char code);
 
 // What one look at the waiting bytes found.
 struct DecodedKey {

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-#include "common/console/key_decoder.h"
-
 namespace tick {
+
+std::string scan_key(unsigned char code) {
+    return std::string{'\0', static_cast<char>(code)};
+}
 
 namespace {
 
