@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/settings/file_save.h"
+#include "common/files/file_save.h"
 #include "common/settings/item_writer.h"
 
 namespace tick {

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "common/errors/run_time_error.h"
+#include "common/files/file_save.h"
 #include "common/files/file_system.h"
-#include "common/settings/file_save.h"
 #include "tools/tickbmp/check.h"
 #include "tools/tickbmp/tool_failure.h"
 

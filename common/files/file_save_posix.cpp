@@ -1,4 +1,4 @@
-#include "common/settings/file_save.h"
+#include "common/files/file_save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

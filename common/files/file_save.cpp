@@ -1,4 +1,4 @@
-#include "common/settings/file_save.h"
+#include "common/files/file_save.h"
 
 namespace tick {
 

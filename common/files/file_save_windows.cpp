@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "common/errors/run_time_error.h"
+#include "common/files/file_save.h"
 #include "common/files/windows_file.h"
-#include "common/settings/file_save.h"
 
 namespace tick {
 
