@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/errors/run_time_error.h"
-#include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/settings_folder.h"
 
 namespace tick {
 namespace {

@@ -9,8 +9,8 @@
 #include "common/errors/run_time_error.h"
 #include "common/files/any_access_file.h"
 #include "common/files/file_system.h"
-#include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/settings_folder.h"
 
 namespace tick {
 namespace {

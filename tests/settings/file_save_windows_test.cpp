@@ -8,8 +8,8 @@
 #include "common/errors/run_time_error.h"
 #include "common/settings/settings_reader.h"
 #include "common/settings/settings_writer.h"
-#include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/settings_folder.h"
 
 namespace tick {
 namespace {

@@ -15,8 +15,8 @@
 #include "common/settings/settings_writer.h"
 #include "tests/faults/fault_shim.h"
 #include "tests/settings/child_process.h"
-#include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/settings_folder.h"
 
 namespace tick {
 namespace {

@@ -13,8 +13,8 @@
 #include "common/settings/settings_reader.h"
 #include "common/settings/settings_writer.h"
 #include "tests/settings/child_process.h"
-#include "tests/settings/settings_folder.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/settings_folder.h"
 
 namespace tick {
 namespace {
