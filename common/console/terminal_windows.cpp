@@ -160,7 +160,6 @@ struct Terminal::State {
     WORD normal_attribute = 7;
     // Where the screen is drawn: the console window's top-left and size at the last full paint.
     SMALL_RECT window{};
-    std::optional<COORD> cursor_shown;
     // Waits to a deadline: high-resolution where the system has it.
     HANDLE timer = nullptr;
     std::unique_ptr<InputReader> reader;  // redirected keys
@@ -303,11 +302,9 @@ void Terminal::write(std::string_view bytes) {
     }
 }
 
-std::optional<std::string> Terminal::read_input(int timeout_ms) {
-    return read_input_until(Deadline::after_ms(timeout_ms));
-}
-
-std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
+// The console reports keys, not bytes: its records give key texts as they are read, and the
+// Esc key comes at once.
+std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
     auto& s = *state_;
     if (s.input_ended) return std::nullopt;
     const HANDLE wake = windows_handle(end_signal_wake());
@@ -431,34 +428,27 @@ void Terminal::draw(const Screen& screen, RenderState& state) {
         s.window = window;
         state.terminal_rows = std::max(rows, 1);
         state.terminal_columns = std::max(columns, 1);
-        s.erase_window();
-        s.cursor_shown.reset();
     }
-    for (const auto& run : changed_runs(screen, state)) s.write_cells(run);
-    // Column 81 stays on the row's last cell.
-    const COORD cursor{
-        static_cast<SHORT>(s.window.Left +
-                           std::min({screen.column, screen_columns, state.terminal_columns}) - 1),
-        static_cast<SHORT>(s.window.Top + std::min(screen.row, state.terminal_rows) - 1)};
-    if (!s.cursor_shown || s.cursor_shown->X != cursor.X || s.cursor_shown->Y != cursor.Y) {
+    const ScreenChanges changes = screen_changes(screen, state, CellMatch::exact);
+    if (changes.erase_first) s.erase_window();
+    for (const auto& run : joined_runs(changes.runs, screen)) s.write_cells(run);
+    if (changes.cursor_before != changes.cursor) {
+        const COORD cursor{static_cast<SHORT>(s.window.Left + changes.cursor.column - 1),
+                           static_cast<SHORT>(s.window.Top + changes.cursor.row - 1)};
         ::SetConsoleCursorPosition(s.output, cursor);
-        s.cursor_shown = cursor;
     }
-    if (!state.shape_known || screen.cursor_shape != state.shown.cursor_shape) {
+    if (changes.shape) {
         CONSOLE_CURSOR_INFO shape{s.saved_cursor.dwSize, FALSE};
-        if (screen.cursor_shape == CursorShape::underline) shape = {underline_size, TRUE};
-        if (screen.cursor_shape == CursorShape::block) shape = {block_size, TRUE};
+        if (*changes.shape == CursorShape::underline) shape = {underline_size, TRUE};
+        if (*changes.shape == CursorShape::block) shape = {block_size, TRUE};
         // Wine's console shows the cursor or hides it, but shows no size.
         ::SetConsoleCursorInfo(s.output, &shape);
-        state.shape_known = true;
     }
     // The console sounds the bell character (Wine's keeps it silent).
-    for (; state.bells_sent < screen.bells; ++state.bells_sent) {
+    for (unsigned bell = 0; bell < changes.bells; ++bell) {
         DWORD written = 0;
         ::WriteConsoleW(s.output, L"\a", 1, &written, nullptr);
     }
-    state.shown = screen;
-    state.painted = true;
 }
 
 void Terminal::draw_finish() {
@@ -469,10 +459,6 @@ void Terminal::draw_finish() {
     CONSOLE_CURSOR_INFO shown = s.saved_cursor;
     shown.bVisible = TRUE;
     ::SetConsoleCursorInfo(s.output, &shown);
-}
-
-KeyInput Terminal::key_input() const {
-    return state_->input_redirected ? KeyInput::terminal_bytes : KeyInput::key_texts;
 }
 
 int Terminal::pending_end_signal() const {
