@@ -10,12 +10,9 @@ namespace {
 
 constexpr char ctrl_c = '\x03';
 
-// Whether the keys that came hold Ctrl+C. Key texts are walked key by key, since the code of
-// a key without a character (Ctrl+2 is 0, 3) may be the same byte.
-bool holds_break(const Console& console, const std::string& input) {
-    if (console.device.key_input() == KeyInput::terminal_bytes) {
-        return input.find(ctrl_c) != std::string::npos;
-    }
+// Whether the key texts that came hold Ctrl+C. They are walked key by key, since the code of a
+// key without a character (Ctrl+2 is 0, 3) may be the same byte.
+bool holds_break(std::string_view input) {
     for (std::string_view rest = input; !rest.empty();) {
         const auto key = decode_key_text(rest);
         if (!key.complete) return false;
@@ -46,13 +43,13 @@ NativeHandle RunBreakWatch::handle() const {
 }
 
 void RunBreakWatch::take_input() {
-    take(console_.device.read_input(0));
+    take(console_.device.read_keys(Deadline::after_ms(0)));
 }
 
 void RunBreakWatch::take(const std::optional<std::string>& input) {
     // Only what arrives during the run is looked at: a Ctrl+C typed before it was a key of the
     // menu, which ignores it.
-    if (input && holds_break(console_, *input)) {
+    if (input && holds_break(*input)) {
         broken_ = true;
         note_break();
         return;
@@ -72,7 +69,7 @@ void RunBreakWatch::wait_until(const Deadline& deadline) {
             flush(console_);  // woken early by a window resize
             continue;
         }
-        take(console_.device.read_input_until(deadline));
+        take(console_.device.read_keys(deadline));
         if (broken_ || keys.input_ended) continue;
         if (deadline.passed()) {
             check_end_signal(console_);

@@ -1,26 +1,23 @@
 #pragma once
-// What a console with cells of its own (Windows') must write to show a screen: the changed
-// cells as runs along the rows. Pure: the console layer only writes the runs.
+// What a console with cells of its own (Windows') writes to show a screen: the changed cells as
+// runs along the rows, a short gap joined. Pure: the console layer only writes the runs.
+//
+//   joined_runs   the runs of changed cells with short gaps filled in from the screen
+//   changed_runs  the same for the cells that differ from what `state` shows
 
 #include <vector>
 
-#include "common/console/renderer.h"
 #include "common/console/screen.h"
+#include "common/console/screen_changes.h"
 
 namespace tick {
 
-// Neighbouring cells of one row, from `column` on (both counted from 1).
-struct CellRun {
-    int row = 1;
-    int column = 1;
-    std::vector<Cell> cells;
-
-    bool operator==(const CellRun&) const = default;
-};
+// Runs of one row with at most a few unchanged cells between them become one run, its gap
+// taken from `screen`, since each run is a call of its own.
+std::vector<CellRun> joined_runs(const std::vector<CellRun>& runs, const Screen& screen);
 
 // The cells of `screen` that differ from what `state` says is shown (every cell when nothing
-// is painted), within the terminal's size. A gap of a few unchanged cells is written again
-// rather than split into two runs, since each run is a call of its own.
+// is painted), within the terminal's size, as joined runs.
 std::vector<CellRun> changed_runs(const Screen& screen, const RenderState& state);
 
 }  // namespace tick

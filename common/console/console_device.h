@@ -1,6 +1,15 @@
 #pragma once
 // What the console needs of the machine: the terminal, or the redirected standard streams.
-// The real one is the terminal layer; tests give the console a device of their own.
+// The real one is the terminal layer; tests give the console a device of their own. Every rule
+// above these primitives (what a key is, what changed on the screen, the break) is the shared
+// console code's. None of the calls fails: a lost terminal is written to and read as empty.
+//
+//   input_redirected, output_redirected  whether a standard stream is not the terminal
+//   write, draw, draw_finish             output: bytes, the changed screen, the end's look
+//   read_keys, sleep_until               input: key texts until a deadline, or a pause
+//   input_handle                         what a wait of the serial link watches for keys
+//   pending_end_signal                   the end signal that came, or 0
+//   take_resize, terminal_size           the window's size and its changes
 
 #include <optional>
 #include <string>
@@ -13,11 +22,6 @@
 #include "common/system/native_handle.h"
 
 namespace tick {
-
-// The form of the keys that a device reads. Key texts follow each other without a gap: a
-// character's text is its one byte (never 0), a key without a character is 0 and its code, and
-// a typed character that code page 866 cannot hold is 0, 0.
-enum class KeyInput { terminal_bytes, key_texts };
 
 struct TerminalSize {
     int rows = 25;
@@ -47,19 +51,13 @@ class ConsoleDevice {
     // Gives the terminal its normal colours and cursor back, at the program's end.
     virtual void draw_finish() { write(render_finish()); }
 
-    // How read_input gives the keys: the terminal's bytes, which the key decoder turns into key
-    // texts (with the Esc wait), or key texts already (a console that reports keys, not bytes).
-    virtual KeyInput key_input() const { return KeyInput::terminal_bytes; }
-
-    // Waits at most timeout_ms (-1: without limit) for input and returns the bytes that came,
-    // the empty text on a time-out or when an end signal arrived; std::nullopt once
-    // redirected input has ended.
-    virtual std::optional<std::string> read_input(int timeout_ms) = 0;
-
-    // The same, waiting at most until `deadline`, to the microsecond where the device can.
-    virtual std::optional<std::string> read_input_until(const Deadline& deadline) {
-        return read_input(deadline.poll_timeout_ms());
-    }
+    // Waits at most until `deadline` (unbounded: without limit) for keys and returns the key
+    // texts of the keys that came: a character's text is its one byte (never 0), a key without
+    // a character is 0 and its code, and a typed character that code page 866 cannot hold is
+    // 0, 0. Redirected input gives its bytes as they are, each a one-character key. The empty
+    // text on a time-out, a window resize or an end signal (or while a key waits for the rest
+    // of its bytes); std::nullopt once the input has ended.
+    virtual std::optional<std::string> read_keys(const Deadline& deadline) = 0;
 
     // Waits until `deadline` or an end signal, reading nothing: a pause while keys come from a
     // file, which the pause must not eat. A window resize ends the wait early, so that the

@@ -3,7 +3,6 @@
 // not know), one character (code page 866), or the character 0 and the PC keyboard scan code
 // of a key that has no character code.
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,15 +20,13 @@ struct DecodedKey {
     bool unmapped = false;   // a typed character that code page 866 cannot hold
 };
 
-// The console's keyboard buffer: bytes read from the terminal but not yet taken as keys.
+// The console's keyboard buffer: key texts (or redirected bytes) read but not yet taken.
 struct KeyState {
     std::string waiting;
     // Redirected input: the bytes of `waiting` already taken. It is read one bounded piece at a
     // time, only once everything before is taken, and its bytes are taken from this position,
     // so a long input costs time in proportion to its length and holds one piece at most.
     std::size_t taken = 0;
-    // When the last bytes came; a lone Esc is the Esc key 100 ms after it.
-    std::chrono::steady_clock::time_point last_arrival{};
     bool input_ended = false;  // redirected input reached its end
     // Redirected input: a CR ended the last line, so an LF right after it belongs to it.
     bool skip_line_feed = false;

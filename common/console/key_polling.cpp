@@ -1,7 +1,5 @@
 #include "common/console/key_polling.h"
 
-#include <algorithm>
-
 #include "common/errors/program_end.h"
 #include "common/system/deadline.h"
 #include "common/system/end_signal.h"
@@ -10,24 +8,10 @@ namespace tick {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Reads whatever has come, without waiting.
 void read_available(Console& console) {
     if (console.keys.input_ended) return;
-    take_input(console, console.device.read_input(0));
-}
-
-// The first key of the waiting input, in the device's form.
-DecodedKey first_key(const Console& console, bool settled) {
-    if (console.device.key_input() == KeyInput::key_texts) {
-        return decode_key_text(console.keys.waiting);
-    }
-    return decode_key(console.keys.waiting, settled);
-}
-
-bool settled(const KeyState& keys) {
-    return Clock::now() - keys.last_arrival >= std::chrono::milliseconds(esc_wait_ms);
+    take_input(console, console.device.read_keys(Deadline::after_ms(0)));
 }
 
 // The next waiting byte of redirected input, if one has come. The piece is let go once its
@@ -54,9 +38,8 @@ void take_input(Console& console, const std::optional<std::string>& input) {
     auto& keys = console.keys;
     if (!input) {
         keys.input_ended = true;
-    } else if (!input->empty()) {
+    } else {
         keys.waiting += *input;
-        keys.last_arrival = Clock::now();
     }
 }
 
@@ -73,16 +56,12 @@ KeyPress take_key(Console& console) {
         if (keys.input_ended) throw ProgramEnd{0};
         return {};
     }
-    // An Esc whose wait is over stays the Esc key even when the next key has come meanwhile:
-    // the bytes already waiting are judged by the time they came. No byte follows once the
-    // terminal is gone.
-    const bool waited_out = !keys.waiting.empty() && (settled(keys) || keys.input_ended);
-    if (!waited_out) read_available(console);
+    if (keys.waiting.empty()) read_available(console);
     // A terminal that is gone gives no more keys and may send no hang-up signal (it need not
     // be the controlling one): end as that signal would, rather than poll it for ever.
     if (keys.waiting.empty() && keys.input_ended) throw ProgramEnd{128 + hangup_signal};
-    const auto key = first_key(console, waited_out || settled(keys));
-    if (!key.complete) return {};  // the rest of a key, or the Esc wait, is still to come
+    const auto key = decode_key_text(keys.waiting);
+    if (!key.complete) return {};  // no key has come
     keys.waiting.erase(0, key.length);
     return {key.text, key.unmapped};
 }
@@ -96,15 +75,9 @@ void wait_for_input(Console& console, int timeout_ms) {
     check_end_signal(console);
     auto& keys = console.keys;
     if (keys.input_ended) return;
-    int wait = timeout_ms;
-    if (!keys.waiting.empty()) {
-        if (console.device.input_redirected() || first_key(console, false).complete) return;
-        // Only the Esc wait (or the rest of a sequence) is pending: wait no longer than it.
-        const Deadline esc_over(keys.last_arrival + std::chrono::milliseconds(esc_wait_ms));
-        const int left = esc_over.poll_timeout_ms();
-        wait = wait < 0 ? left : std::min(wait, left);
-    }
-    take_input(console, console.device.read_input(wait));
+    // The device bounds the wait by a waiting Esc's wait itself.
+    if (!keys.waiting.empty()) return;
+    take_input(console, console.device.read_keys(Deadline::after_ms(timeout_ms)));
     check_end_signal(console);
 }
 
@@ -123,7 +96,7 @@ void discard_waiting_keys(Console& console) {
     for (;;) {
         keys.waiting.clear();
         if (keys.input_ended) return;
-        const auto input = console.device.read_input(0);
+        const auto input = console.device.read_keys(Deadline::after_ms(0));
         if (!input || input->empty()) {
             take_input(console, input);
             keys.waiting.clear();
@@ -139,7 +112,7 @@ std::optional<char> next_input_byte(Console& console) {
         if (keys.input_ended) return std::nullopt;
         check_end_signal(console);
         flush(console);  // also after a window resize, which ends the wait without a byte
-        take_input(console, console.device.read_input(-1));
+        take_input(console, console.device.read_keys(Deadline()));
         check_end_signal(console);
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
 // Keys from the console: poll_key never waits; the key loops and line entry wait for input
-// through the device (poll(2)), so a program waiting at its screen uses no processor time.
+// through the device (poll(2)), so a program waiting at its screen uses no processor time. The
+// device gives key texts (redirected input: its bytes), so nothing here knows a terminal's
+// bytes or the Esc wait.
 
 #include <string>
 
 #include "common/console/console.h"
 
 namespace tick {
-
-// The Esc wait: a lone Esc is the Esc key once no further byte has followed it this long.
-inline constexpr int esc_wait_ms = 100;
 
 // One key taken from the keyboard buffer.
 struct KeyPress {
@@ -29,8 +28,8 @@ void wait_for_input(Console& console, int timeout_ms = -1);
 // Waits for the next key that gives a key text.
 std::string wait_key(Console& console);
 
-// Keeps bytes read from the keyboard for the keys to come; std::nullopt marks the end of the
-// input.
+// Keeps key texts (or redirected bytes) read from the device for the keys to come;
+// std::nullopt marks the end of the input.
 void take_input(Console& console, const std::optional<std::string>& input);
 
 // Drops every key already typed.

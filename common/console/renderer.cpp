@@ -1,6 +1,5 @@
 #include "common/console/renderer.h"
 
-#include <algorithm>
 #include <array>
 
 #include "common/text/codepage.h"
@@ -49,34 +48,9 @@ void shape_to(std::string& out, CursorShape shape) {
     }
 }
 
-// Where the terminal shows the screen's cursor: column 81 stays on the row's last cell.
-std::pair<int, int> cursor_place(const Screen& screen, const RenderState& state) {
-    return {std::min(screen.row, state.terminal_rows),
-            std::min({screen.column, screen_columns, state.terminal_columns})};
-}
-
-bool blank(const Cell& cell) {
-    return cell.character == ' ' || cell.character == 0;
-}
-
-// A blank shows only its background, so a blank whose foreground alone changed needs no bytes
-// (a screen cleared in another colour and drawn again looks the same).
-bool looks_the_same(const Cell& a, const Cell& b) {
-    return a == b || (blank(a) && blank(b) && a.background == b.background);
-}
-
-// Whether a cell within the next few of the row changed: a short gap of unchanged cells costs
-// fewer bytes written again than jumped over with a cursor move.
-bool changed_soon(const Screen& screen, const RenderState& state, int row, int column,
-                  int columns) {
-    constexpr int gap = 4;
-    for (int next = column + 1; next <= std::min(columns, column + gap); ++next) {
-        if (!looks_the_same(cell_at(screen, row, next), cell_at(state.shown, row, next))) {
-            return true;
-        }
-    }
-    return false;
-}
+// Unchanged cells up to this many before a changed one are written again when the cursor
+// stands at the first of them: that costs fewer bytes than jumping over them with a cursor move.
+constexpr int rewritten_gap = 4;
 
 // An unchanged cell that can go out again as it stands, without a change of colour.
 bool cheap_to_rewrite(const Cell& cell, const RenderState& state) {
@@ -88,67 +62,48 @@ bool cheap_to_rewrite(const Cell& cell, const RenderState& state) {
 
 std::string render(const Screen& screen, RenderState& state) {
     std::string out;
+    const ScreenChanges changes = screen_changes(screen, state, CellMatch::by_look);
     // Where the terminal's cursor is now; 0 when not known.
-    auto [row_now, column_now] =
-        state.painted ? cursor_place(state.shown, state) : std::pair<int, int>{0, 0};
-    const bool repaint = !state.painted;
-    if (repaint) {
+    auto [row_now, column_now] = changes.cursor_before.value_or(CellPlace{0, 0});
+    if (changes.erase_first) {
         // The terminal may be larger than the screen, or bring back old text when it grows:
         // erase all of it, in the normal colours, so nothing stays beside or below the screen.
         out += "\x1b[0m\x1b[2J";
         state.foreground = -1;
         state.background = -1;
     }
-    const int rows = std::min(screen_rows, state.terminal_rows);
-    const int columns = std::min(screen_columns, state.terminal_columns);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            const Cell& cell = cell_at(screen, row, column);
-            if (!repaint && looks_the_same(cell, cell_at(state.shown, row, column))) {
-                const bool at_cursor = row == row_now && column == column_now;
-                if (!at_cursor || !cheap_to_rewrite(cell, state) ||
-                    !changed_soon(screen, state, row, column, columns)) {
-                    continue;
-                }
+    for (const auto& run : changes.runs) {
+        if (row_now == run.row && column_now < run.column &&
+            run.column - column_now <= rewritten_gap) {
+            while (column_now < run.column) {
+                const Cell& cell = cell_at(screen, run.row, column_now);
+                if (!cheap_to_rewrite(cell, state)) break;
                 append_utf8(out, blank(cell) ? U' ' : glyph_of(cell.character));
                 ++column_now;
                 if (column_now > state.terminal_columns) row_now = 0;
-                continue;
             }
-            if (row != row_now || column != column_now) move_to(out, row, column);
+        }
+        int column = run.column;
+        for (const Cell& cell : run.cells) {
+            if (run.row != row_now || column != column_now) move_to(out, run.row, column);
             if (cell.foreground != state.foreground || cell.background != state.background) {
                 colour_to(out, cell);
                 state.foreground = cell.foreground;
                 state.background = cell.background;
             }
             append_utf8(out, glyph_of(cell.character));
-            row_now = row;
-            column_now = column + 1;
+            row_now = run.row;
+            column_now = ++column;
             // After the last column the terminal's cursor waits to wrap: place it anew.
             if (column_now > state.terminal_columns) row_now = 0;
         }
     }
-    const auto [cursor_row, cursor_column] = cursor_place(screen, state);
-    if (cursor_row != row_now || cursor_column != column_now) {
-        move_to(out, cursor_row, cursor_column);
+    if (changes.cursor.row != row_now || changes.cursor.column != column_now) {
+        move_to(out, changes.cursor.row, changes.cursor.column);
     }
-    if (!state.shape_known || screen.cursor_shape != state.shown.cursor_shape) {
-        shape_to(out, screen.cursor_shape);
-        state.shape_known = true;
-    }
-    for (; state.bells_sent < screen.bells; ++state.bells_sent) out += '\a';
-    state.bells_sent = screen.bells;
-    state.shown = screen;
-    state.painted = true;
+    if (changes.shape) shape_to(out, *changes.shape);
+    out.append(changes.bells, '\a');
     return out;
-}
-
-void force_repaint(RenderState& state, int terminal_rows, int terminal_columns) {
-    state.painted = false;
-    state.terminal_rows = std::max(terminal_rows, 1);
-    state.terminal_columns = std::max(terminal_columns, 1);
-    state.foreground = -1;
-    state.background = -1;
 }
 
 std::string render_finish() {

@@ -27,9 +27,7 @@ class Terminal : public ConsoleDevice {
     void write(std::string_view bytes) override;
     void draw(const Screen& screen, RenderState& state) override;
     void draw_finish() override;
-    KeyInput key_input() const override;
-    std::optional<std::string> read_input(int timeout_ms) override;
-    std::optional<std::string> read_input_until(const Deadline& deadline) override;
+    std::optional<std::string> read_keys(const Deadline& deadline) override;
     void sleep_until(const Deadline& deadline) override;
     NativeHandle input_handle() const override;
     int pending_end_signal() const override;

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "common/console/terminal.h"
+#include "common/console/terminal_keys.h"
 #include "common/system/end_signal.h"
 #include "common/system/retry.h"
 
@@ -20,8 +21,6 @@ namespace {
 volatile std::sig_atomic_t resized = 0;
 int restore_fd = -1;
 termios restore_modes{};
-
-constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGPIPE};
 
 // Whether `fd` takes one more byte now, without waiting.
 bool room_for_a_byte(int fd) {
@@ -51,12 +50,30 @@ void on_resize(int) {
     wake_waits();
 }
 
-void install(int signal_number, void (*handler)(int), int flags, struct sigaction* saved) {
+// The signals the terminal handles, in the order they are installed; the table drives the
+// install, the saved handlers and their restore.
+struct HandledSignal {
+    int number;
+    void (*handler)(int);
+    int flags;
+};
+
+const HandledSignal handled_signals[] = {
+    {SIGTERM, on_end_signal, 0},
+    {SIGHUP, on_end_signal, 0},
+    {SIGINT, on_end_signal, 0},
+    {SIGQUIT, on_end_signal, 0},
+    {SIGWINCH, on_resize, SA_RESTART},
+    // A closed reader of standard output is a failed write, which is ignored.
+    {SIGPIPE, SIG_IGN, 0},
+};
+
+void install(const HandledSignal& signal, struct sigaction* saved) {
     struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+    action.sa_handler = signal.handler;
+    action.sa_flags = signal.flags;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, saved);
+    ::sigaction(signal.number, &action, saved);
 }
 
 // A closed standard stream is given /dev/null before anything else is opened: it would be the next
@@ -86,9 +103,12 @@ struct Terminal::State {
     Deadline output_bound;
     int mode_fd = -1;  // the terminal whose modes were changed, or -1
     termios saved_modes{};
-    struct sigaction saved_actions[6]{};
+    struct sigaction saved_actions[std::size(handled_signals)]{};
+    TerminalKeys keys;  // the terminal's bytes that are no whole key yet
 
     bool output_room();
+    // The terminal's (or redirected input's) bytes, waiting at most until `deadline`.
+    std::optional<std::string> read_bytes_until(const Deadline& deadline);
 };
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
@@ -112,13 +132,9 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     } else {
         s.mode_fd = -1;
     }
-    install(SIGTERM, on_end_signal, 0, &s.saved_actions[0]);
-    install(SIGHUP, on_end_signal, 0, &s.saved_actions[1]);
-    install(SIGINT, on_end_signal, 0, &s.saved_actions[2]);
-    install(SIGQUIT, on_end_signal, 0, &s.saved_actions[3]);
-    install(SIGWINCH, on_resize, SA_RESTART, &s.saved_actions[4]);
-    // A closed reader of standard output is a failed write, which is ignored.
-    install(SIGPIPE, SIG_IGN, 0, &s.saved_actions[5]);
+    for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+        install(handled_signals[i], &s.saved_actions[i]);
+    }
 }
 
 Terminal::~Terminal() {
@@ -128,7 +144,7 @@ Terminal::~Terminal() {
     }
     restore_fd = -1;
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
-        ::sigaction(handled_signals[i], &state_->saved_actions[i], nullptr);
+        ::sigaction(handled_signals[i].number, &state_->saved_actions[i], nullptr);
     }
 }
 
@@ -159,12 +175,16 @@ void Terminal::write(std::string_view bytes) {
     }
 }
 
-std::optional<std::string> Terminal::read_input(int timeout_ms) {
-    return read_input_until(Deadline::after_ms(timeout_ms));
+std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
+    auto& s = *state_;
+    const auto read_bytes = [&s](const Deadline& until) { return s.read_bytes_until(until); };
+    // Redirected key bytes are one-character keys each, as they are.
+    if (s.input_redirected) return read_bytes(deadline);
+    return read_terminal_keys(s.keys, deadline, read_bytes);
 }
 
-std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
-    if (state_->input_ended) return std::nullopt;
+std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& deadline) {
+    if (input_ended) return std::nullopt;
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
         const int wake_fd = static_cast<int>(end_signal_wake());
@@ -185,7 +205,7 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // The end of redirected keys, or a terminal that hung up: no more input.
-            state_->input_ended = true;
+            input_ended = true;
             return std::nullopt;
         }
         return std::string(bytes, static_cast<std::size_t>(n));
@@ -225,10 +245,6 @@ void Terminal::draw(const Screen& screen, RenderState& state) {
 
 void Terminal::draw_finish() {
     ConsoleDevice::draw_finish();
-}
-
-KeyInput Terminal::key_input() const {
-    return ConsoleDevice::key_input();
 }
 
 int Terminal::pending_end_signal() const {

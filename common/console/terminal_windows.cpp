@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "common/console/cell_runs.h"
-#include "common/console/console_key.h"
+#include "common/console/console_output_windows.h"
+#include "common/console/input_reader_windows.h"
+#include "common/console/key_records_windows.h"
 #include "common/console/terminal.h"
 #include "common/system/end_signal.h"
 #include "common/system/windows_handle.h"
-#include "common/text/codepage.h"
-#include "common/text/utf8.h"
 
 namespace tick {
 
@@ -38,7 +37,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT: {
-            // The break: read_input gives it as Ctrl+C's key text. (With processed input off,
+            // The break: read_keys gives it as Ctrl+C's key text. (With processed input off,
             // Windows reports Ctrl+C as a key record and only Ctrl+Break comes here; Wine sends
             // Ctrl+C here too.) Every wait for keys watches the wake beside the keys.
             break_pending = true;
@@ -61,89 +60,6 @@ bool is_console(HANDLE handle, DWORD& mode) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-// The console's attribute of a cell: the DOS colour numbers as they are. The console shows no
-// blinking (its bit 7 is a bright background), so a blinking colour shows steady.
-WORD attribute_of(const Cell& cell) {
-    return static_cast<WORD>((cell.foreground & 15) | ((cell.background & 7) << 4));
-}
-
-// UTF-8 as the console's UTF-16; a broken sequence shows as the replacement character.
-std::wstring utf16_from_utf8(std::string_view bytes) {
-    std::u16string out;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = read_utf8(bytes, at);
-        const bool whole = c.length != 0 && c.complete;
-        append_utf16(out, whole ? c.code : U'\xFFFD');
-        at += whole ? c.length : 1;
-    }
-    return {out.begin(), out.end()};
-}
-
-// Redirected keys come from a file or a pipe, which a wait cannot watch beside the wake: a
-// thread of its own reads them, one bounded piece at a time, and signals each piece.
-class InputReader {
-  public:
-    explicit InputReader(HANDLE input) : shared_(std::make_shared<Shared>()) {
-        std::thread([shared = shared_, input] { read_pieces(*shared, input); }).detach();
-    }
-    ~InputReader() {
-        // A read that waits on a pipe cannot be stopped: the thread ends at its next piece, or
-        // with the process, and holds what it shares until then.
-        shared_->stop = true;
-        ::SetEvent(shared_->taken);
-    }
-    InputReader(const InputReader&) = delete;
-    InputReader& operator=(const InputReader&) = delete;
-
-    // Signalled while a piece, or the end of the input, waits to be taken.
-    HANDLE ready() const { return shared_->ready; }
-
-    // The piece that came (empty: none yet), std::nullopt at the end of the input.
-    std::optional<std::string> take() {
-        if (::WaitForSingleObject(shared_->ready, 0) != WAIT_OBJECT_0) return std::string();
-        if (shared_->ended) return std::nullopt;
-        ::ResetEvent(shared_->ready);
-        std::string piece = std::move(shared_->piece);
-        ::SetEvent(shared_->taken);
-        return piece;
-    }
-
-  private:
-    struct Shared {
-        HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        HANDLE taken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        std::string piece;
-        std::atomic<bool> ended{false};  // set before `ready` is set, read after it is seen
-        std::atomic<bool> stop{false};
-
-        Shared() = default;
-        Shared(const Shared&) = delete;
-        Shared& operator=(const Shared&) = delete;
-        ~Shared() {
-            ::CloseHandle(ready);
-            ::CloseHandle(taken);
-        }
-    };
-
-    static void read_pieces(Shared& shared, HANDLE input) {
-        char bytes[4096];
-        while (!shared.stop) {
-            DWORD got = 0;
-            // A pipe whose writer closed fails (ERROR_BROKEN_PIPE); a file ends with 0 bytes.
-            if (!::ReadFile(input, bytes, sizeof bytes, &got, nullptr) || got == 0) {
-                shared.ended = true;
-                ::SetEvent(shared.ready);
-                return;
-            }
-            shared.piece.assign(bytes, got);
-            ::SetEvent(shared.ready);
-            ::WaitForSingleObject(shared.taken, INFINITE);
-        }
-    }
-
-    std::shared_ptr<Shared> shared_;
-};
-
 }  // namespace
 
 struct Terminal::State {
@@ -160,7 +76,6 @@ struct Terminal::State {
     WORD normal_attribute = 7;
     // Where the screen is drawn: the console window's top-left and size at the last full paint.
     SMALL_RECT window{};
-    std::optional<COORD> cursor_shown;
     // Waits to a deadline: high-resolution where the system has it.
     HANDLE timer = nullptr;
     std::unique_ptr<InputReader> reader;  // redirected keys
@@ -175,11 +90,6 @@ struct Terminal::State {
     // Waits on `handles` and the timer until `deadline`; the index of the handle that became
     // ready, or -1 on the deadline (or a failure, which ends the wait as the deadline would).
     int wait(std::vector<HANDLE> handles, const Deadline& deadline);
-    // Takes every record waiting in the console input: the key texts of the key presses;
-    // `resize_seen` tells of a resize among them.
-    std::string take_records(bool& resize_seen);
-    void write_cells(const CellRun& run) const;
-    void erase_window() const;
 };
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
@@ -251,32 +161,6 @@ int Terminal::State::wait(std::vector<HANDLE> handles, const Deadline& deadline)
     return index == timer_at ? -1 : static_cast<int>(index);
 }
 
-std::string Terminal::State::take_records(bool& resize_seen) {
-    std::string keys;
-    for (;;) {
-        DWORD waiting = 0;
-        if (!::GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) return keys;
-        INPUT_RECORD records[64];
-        DWORD count = 0;
-        if (!::ReadConsoleInputW(input, records, static_cast<DWORD>(std::size(records)), &count) ||
-            count == 0) {
-            return keys;
-        }
-        for (DWORD i = 0; i < count; ++i) {
-            const auto& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = resize_seen = true;
-            // Key releases, focus, menu and mouse records are no keys. (Wine reports the Home
-            // and End of a terminal as presses without a key code or a character: no key.)
-            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
-            const auto& key = record.Event.KeyEvent;
-            const std::string text =
-                console_key_text({key.wVirtualKeyCode, key.dwControlKeyState,
-                                  static_cast<char16_t>(key.uChar.UnicodeChar)});
-            for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys += text;
-        }
-    }
-}
-
 void Terminal::write(std::string_view bytes) {
     auto& s = *state_;
     if (s.output_redirected) {
@@ -303,11 +187,9 @@ void Terminal::write(std::string_view bytes) {
     }
 }
 
-std::optional<std::string> Terminal::read_input(int timeout_ms) {
-    return read_input_until(Deadline::after_ms(timeout_ms));
-}
-
-std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) {
+// The console reports keys, not bytes: its records give key texts as they are read, and the
+// Esc key comes at once.
+std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
     auto& s = *state_;
     if (s.input_ended) return std::nullopt;
     const HANDLE wake = windows_handle(end_signal_wake());
@@ -325,7 +207,8 @@ std::optional<std::string> Terminal::read_input_until(const Deadline& deadline) 
             handles.push_back(s.reader->ready());
         } else {
             bool resize_seen = false;
-            std::string keys = s.take_records(resize_seen);
+            std::string keys = take_key_records(s.input, resize_seen);
+            if (resize_seen) s.resized = true;
             if (break_pending.exchange(false)) {
                 // After the keys typed before it; its wake is taken with it (an end signal's
                 // is looked at above).
@@ -380,40 +263,6 @@ bool Terminal::output_redirected() const {
     return state_->output_redirected;
 }
 
-void Terminal::State::write_cells(const CellRun& run) const {
-    std::vector<CHAR_INFO> cells(run.cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        // Every glyph of the code page is in the first plane: one UTF-16 unit.
-        cells[i].Char.UnicodeChar = static_cast<WCHAR>(glyph_of(run.cells[i].character));
-        cells[i].Attributes = attribute_of(run.cells[i]);
-    }
-    SMALL_RECT place{};
-    place.Left = static_cast<SHORT>(window.Left + run.column - 1);
-    place.Top = static_cast<SHORT>(window.Top + run.row - 1);
-    place.Right = static_cast<SHORT>(place.Left + static_cast<SHORT>(cells.size()) - 1);
-    place.Bottom = place.Top;
-    ::WriteConsoleOutputW(output, cells.data(), {static_cast<SHORT>(cells.size()), 1}, {0, 0},
-                          &place);
-}
-
-// The first paint and the one after a resize erase the whole window in the normal colours, so
-// that nothing from before stays beside or below the screen.
-void Terminal::State::erase_window() const {
-    const SHORT columns = static_cast<SHORT>(window.Right - window.Left + 1);
-    const SHORT rows = static_cast<SHORT>(window.Bottom - window.Top + 1);
-    CHAR_INFO blank{};
-    blank.Char.UnicodeChar = L' ';
-    blank.Attributes = normal_attribute;
-    // Wine's console takes the terminal's cursor to be at its top-left until it has written at
-    // a place of its own choosing: a single cell at the window's far corner first puts the
-    // terminal and its picture of it in step. On Windows it is one more cell erased.
-    SMALL_RECT corner{window.Right, window.Bottom, window.Right, window.Bottom};
-    ::WriteConsoleOutputW(output, &blank, {1, 1}, {0, 0}, &corner);
-    const std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows) * columns, blank);
-    SMALL_RECT all = window;
-    ::WriteConsoleOutputW(output, cells.data(), {columns, rows}, {0, 0}, &all);
-}
-
 void Terminal::draw(const Screen& screen, RenderState& state) {
     auto& s = *state_;
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -431,34 +280,27 @@ void Terminal::draw(const Screen& screen, RenderState& state) {
         s.window = window;
         state.terminal_rows = std::max(rows, 1);
         state.terminal_columns = std::max(columns, 1);
-        s.erase_window();
-        s.cursor_shown.reset();
     }
-    for (const auto& run : changed_runs(screen, state)) s.write_cells(run);
-    // Column 81 stays on the row's last cell.
-    const COORD cursor{
-        static_cast<SHORT>(s.window.Left +
-                           std::min({screen.column, screen_columns, state.terminal_columns}) - 1),
-        static_cast<SHORT>(s.window.Top + std::min(screen.row, state.terminal_rows) - 1)};
-    if (!s.cursor_shown || s.cursor_shown->X != cursor.X || s.cursor_shown->Y != cursor.Y) {
+    const ScreenChanges changes = screen_changes(screen, state, CellMatch::exact);
+    if (changes.erase_first) erase_window(s.output, s.window, s.normal_attribute);
+    for (const auto& run : joined_runs(changes.runs, screen)) write_cells(s.output, s.window, run);
+    if (changes.cursor_before != changes.cursor) {
+        const COORD cursor{static_cast<SHORT>(s.window.Left + changes.cursor.column - 1),
+                           static_cast<SHORT>(s.window.Top + changes.cursor.row - 1)};
         ::SetConsoleCursorPosition(s.output, cursor);
-        s.cursor_shown = cursor;
     }
-    if (!state.shape_known || screen.cursor_shape != state.shown.cursor_shape) {
+    if (changes.shape) {
         CONSOLE_CURSOR_INFO shape{s.saved_cursor.dwSize, FALSE};
-        if (screen.cursor_shape == CursorShape::underline) shape = {underline_size, TRUE};
-        if (screen.cursor_shape == CursorShape::block) shape = {block_size, TRUE};
+        if (*changes.shape == CursorShape::underline) shape = {underline_size, TRUE};
+        if (*changes.shape == CursorShape::block) shape = {block_size, TRUE};
         // Wine's console shows the cursor or hides it, but shows no size.
         ::SetConsoleCursorInfo(s.output, &shape);
-        state.shape_known = true;
     }
     // The console sounds the bell character (Wine's keeps it silent).
-    for (; state.bells_sent < screen.bells; ++state.bells_sent) {
+    for (unsigned bell = 0; bell < changes.bells; ++bell) {
         DWORD written = 0;
         ::WriteConsoleW(s.output, L"\a", 1, &written, nullptr);
     }
-    state.shown = screen;
-    state.painted = true;
 }
 
 void Terminal::draw_finish() {
@@ -469,10 +311,6 @@ void Terminal::draw_finish() {
     CONSOLE_CURSOR_INFO shown = s.saved_cursor;
     shown.bVisible = TRUE;
     ::SetConsoleCursorInfo(s.output, &shown);
-}
-
-KeyInput Terminal::key_input() const {
-    return state_->input_redirected ? KeyInput::terminal_bytes : KeyInput::key_texts;
 }
 
 int Terminal::pending_end_signal() const {

@@ -22,11 +22,11 @@ void wait_to_return(Console& console) {
     // The pause: whatever is typed during it is waiting and is discarded with it.
     const auto pause = Deadline::after(return_pause);
     while (device.pending_end_signal() == 0 && !pause.passed()) {
-        if (!device.read_input_until(pause)) break;
+        if (!device.read_keys(pause)) break;
     }
     while (device.pending_end_signal() == 0) {
         flush(console);  // a resize repaints while waiting
-        const auto key = device.read_input(-1);
+        const auto key = device.read_keys(Deadline());
         if (!key || !key->empty()) break;
     }
     write_plain(console, "\r\n");

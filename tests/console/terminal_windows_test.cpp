@@ -14,6 +14,7 @@
 #include "common/console/console_key.h"
 #include "common/console/key_decoder.h"
 #include "common/console/terminal.h"
+#include "common/system/deadline.h"
 #include "common/system/end_signal.h"
 #include "common/text/codepage.h"
 
@@ -55,9 +56,9 @@ void feed(const std::vector<INPUT_RECORD>& records) {
 
 // The keys of the records written so far: a wait for the first, then whatever else waits.
 std::string keys_read(Terminal& terminal) {
-    std::string keys = terminal.read_input(2000).value_or("");
+    std::string keys = terminal.read_keys(Deadline::after_ms(2000)).value_or("");
     for (;;) {
-        const auto more = terminal.read_input(0);
+        const auto more = terminal.read_keys(Deadline::after_ms(0));
         if (!more || more->empty()) return keys;
         keys += *more;
     }
@@ -126,7 +127,7 @@ TEST_F(ConsoleTest, KeysWrittenIntoTheConsoleComeBackAsTheirKeyTexts) {
     }
 
     Terminal terminal;
-    ASSERT_EQ(terminal.key_input(), KeyInput::key_texts);
+    ASSERT_FALSE(terminal.input_redirected());
     for (const auto& c : cases) {
         // A modifier key of its own goes down before the key and up after it, as Wine's and
         // Windows' consoles both report it.
@@ -147,7 +148,7 @@ TEST_F(ConsoleTest, RecordsThatAreNoKeyPressesAreReadAndDropped) {
     menu.EventType = MENU_EVENT;
     feed({focus, mouse, menu, key_record({0x41, 0, u'a'}, false),
           key_record({0, 0, 0}, true) /* Home and End under Wine */});
-    EXPECT_EQ(terminal.read_input(0), std::string());
+    EXPECT_EQ(terminal.read_keys(Deadline::after_ms(0)), std::string());
     DWORD left = 1;
     ASSERT_TRUE(::GetNumberOfConsoleInputEvents(console_input(), &left));
     EXPECT_EQ(left, 0U);
@@ -165,7 +166,7 @@ TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
     resize.Event.WindowBufferSizeEvent.dwSize = {100, 30};
     feed({resize});
     const auto start = Clock::now();
-    EXPECT_EQ(terminal.read_input(-1), std::string());
+    EXPECT_EQ(terminal.read_keys(Deadline()), std::string());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(terminal.take_resize());
     EXPECT_FALSE(terminal.take_resize());
@@ -189,7 +190,8 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
         // The key typed before it comes first.
         std::string got;
         const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (got.size() < 2 && Clock::now() < deadline) got += terminal.read_input(100).value();
+        while (got.size() < 2 && Clock::now() < deadline)
+            got += terminal.read_keys(Deadline::after_ms(100)).value();
         EXPECT_EQ(got, "a\x03") << event;
         EXPECT_EQ(terminal.pending_end_signal(), 0);
     }
@@ -198,13 +200,12 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
 TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
     Terminal terminal;
     const auto start = Clock::now();
-    EXPECT_EQ(terminal.read_input(200), std::string());
+    EXPECT_EQ(terminal.read_keys(Deadline::after_ms(200)), std::string());
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
     const auto deadline = Deadline::after(std::chrono::milliseconds(100));
     terminal.sleep_until(deadline);
     EXPECT_TRUE(deadline.passed());
-    EXPECT_EQ(terminal.read_input_until(Deadline::after(std::chrono::milliseconds(30))),
-              std::string());
+    EXPECT_EQ(terminal.read_keys(Deadline::after(std::chrono::milliseconds(30))), std::string());
 
     // An end signal, from another thread as the console's control handler gives it, ends the
     // waits without an end at once.
@@ -213,7 +214,7 @@ TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
         note_end_signal(hangup_signal);
     });
     const auto waited = Clock::now();
-    EXPECT_EQ(terminal.read_input(-1), std::string());
+    EXPECT_EQ(terminal.read_keys(Deadline()), std::string());
     signal.join();
     EXPECT_EQ(terminal.pending_end_signal(), hangup_signal);
     terminal.sleep_until(Deadline());
@@ -347,10 +348,9 @@ TEST_F(RedirectedTest, KeysAndOutputAreBytesAsTheyAre) {
         Terminal terminal;
         EXPECT_TRUE(terminal.input_redirected());
         EXPECT_TRUE(terminal.output_redirected());
-        EXPECT_EQ(terminal.key_input(), KeyInput::terminal_bytes);
         EXPECT_EQ(terminal.input_handle(), no_handle);
         // Nothing has come yet: a bounded wait ends empty.
-        EXPECT_EQ(terminal.read_input(50), std::string());
+        EXPECT_EQ(terminal.read_keys(Deadline::after_ms(50)), std::string());
         std::thread writer([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             DWORD written = 0;
@@ -360,13 +360,13 @@ TEST_F(RedirectedTest, KeysAndOutputAreBytesAsTheyAre) {
         });
         std::string got;
         for (;;) {
-            const auto piece = terminal.read_input(-1);
+            const auto piece = terminal.read_keys(Deadline());
             if (!piece) break;
             got += *piece;
         }
         writer.join();
         EXPECT_EQ(got, bytes);
-        EXPECT_EQ(terminal.read_input(0), std::nullopt);
+        EXPECT_EQ(terminal.read_keys(Deadline::after_ms(0)), std::nullopt);
 
         terminal.write("one\r\ntwo\n\xd0\x96");
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A console device that plays a script of input pieces, one piece per read, and keeps what the
-// program wrote. An empty piece is a pause: a read that may wait finds nothing until its
-// time-out. A std::nullopt piece is a read that finds the input ended.
+// program wrote. The pieces are a terminal's bytes, which it turns into key texts as a terminal
+// does (redirected input: the bytes as they are). An empty piece is a pause: a read that may wait
+// finds nothing until its time-out. A std::nullopt piece is a read that finds the input ended.
 
 #include <chrono>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <utility>
 
 #include "common/console/console_device.h"
+#include "common/console/terminal_keys.h"
+#include "common/system/deadline.h"
 
 namespace tick::test {
 
@@ -41,7 +44,26 @@ class FakeDevice : public ConsoleDevice {
         written += bytes;
         ++writes;
     }
-    std::optional<std::string> read_input(int timeout_ms) override {
+    std::optional<std::string> read_keys(const Deadline& deadline) override {
+        const auto read_bytes = [this](const Deadline& until) {
+            return read_piece(until.bounded() ? until.poll_timeout_ms() : -1);
+        };
+        // The script holds the terminal's bytes, turned into key texts as the terminal does;
+        // redirected bytes are keys as they are.
+        if (redirected_input) return read_bytes(deadline);
+        return read_terminal_keys(terminal_keys_, deadline, read_bytes);
+    }
+    int pending_end_signal() const override {
+        // A program that keeps looking at a terminal that is gone spins: stop it.
+        if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
+        return end_signal;
+    }
+    bool take_resize() override { return std::exchange(resized, false); }
+
+  private:
+    TerminalKeys terminal_keys_;
+
+    std::optional<std::string> read_piece(int timeout_ms) {
         ++reads;
         if (timeout_ms != 0) ++waits;
         if (!pieces.empty() && pieces.front() && pieces.front()->empty()) {
@@ -63,12 +85,6 @@ class FakeDevice : public ConsoleDevice {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
         return std::string{};
     }
-    int pending_end_signal() const override {
-        // A program that keeps looking at a terminal that is gone spins: stop it.
-        if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
-        return end_signal;
-    }
-    bool take_resize() override { return std::exchange(resized, false); }
 };
 
 }  // namespace tick::test

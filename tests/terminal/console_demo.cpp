@@ -8,6 +8,7 @@
 #include "common/errors/program_end.h"
 #include "common/errors/run_time_error.h"
 #include "common/program/run_program.h"
+#include "common/system/deadline.h"
 #include "common/text/codepage.h"
 
 namespace {
@@ -36,7 +37,7 @@ void draw(tick::Console& console) {
 void wait_key(tick::Console& console) {
     for (;;) {
         tick::flush(console);
-        const auto input = console.device.read_input(-1);
+        const auto input = console.device.read_keys(tick::Deadline());
         if (const int signal = console.device.pending_end_signal()) {
             throw tick::ProgramEnd{128 + signal};
         }

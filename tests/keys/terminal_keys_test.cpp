@@ -1,0 +1,82 @@
+#include "common/console/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "common/console/key_decoder.h"
+
+namespace tick {
+namespace {
+
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+TEST(TerminalKeys, BytesBecomeKeyTextsAsTheyCome) {
+    const auto start = Clock::now();
+    struct Case {
+        std::string bytes;
+        std::string texts;
+    } cases[] = {
+        {"ab", "ab"},
+        {"\x1b[A", scan_key(72)},
+        {"\xd0\xb6", "\xa6"},       // UTF-8 to code page 866
+        {"\xe2\x82\xac", "\0\0"s},  // no code page 866 character: 0, 0
+        {"\x1b[99~", ""},           // a key the programs do not know
+        {"\x00"s, "\0\x03"s},       // Ctrl+2
+        {"a\x1b[1;5", "a"},         // the rest of the key is to come
+    };
+    for (const auto& c : cases) {
+        TerminalKeys keys;
+        EXPECT_EQ(take_bytes(keys, c.bytes, start), c.texts) << c.bytes;
+    }
+}
+
+TEST(TerminalKeys, AnEscWaitsItsTimeAndStaysTheEscKey) {
+    const auto start = Clock::now();
+    TerminalKeys keys;
+    EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
+    EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms - 1)), "");
+    // A key split over two reads within the wait stays one key.
+    EXPECT_EQ(take_bytes(keys, "[D", start + milliseconds(50)), scan_key(75));
+
+    EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
+    EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms)), "\x1b");
+    EXPECT_TRUE(keys.waiting.empty());
+    // Cut short and given up on once no byte can follow: dropped whole, never leaked.
+    EXPECT_EQ(take_bytes(keys, "\x1b[1;5", start), "");
+    EXPECT_EQ(take_rest(keys), "");
+    EXPECT_TRUE(keys.waiting.empty());
+}
+
+TEST(TerminalKeys, ReadsWaitNoLongerThanTheEscWait) {
+    TerminalKeys keys;
+    std::deque<std::optional<std::string>> reads = {"\x1b", "", "[A", std::nullopt};
+    std::deque<Deadline> asked;
+    const auto read_bytes = [&](const Deadline& until) {
+        asked.push_back(until);
+        auto piece = reads.front();
+        reads.pop_front();
+        return piece;
+    };
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), "");
+    EXPECT_FALSE(asked.back().bounded());
+    // The waiting Esc bounds the next wait; its time up, the Esc is the key, and the bytes that
+    // came meanwhile are not read with it.
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), "");
+    EXPECT_TRUE(asked.back().bounded());
+    EXPECT_LE(asked.back().left(), milliseconds(esc_wait_ms));
+    keys.last_arrival -= milliseconds(esc_wait_ms);
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), "\x1b");
+    EXPECT_EQ(asked.size(), 2U);
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), "[A");
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), std::nullopt);
+    EXPECT_EQ(read_terminal_keys(keys, Deadline(), read_bytes), std::nullopt);
+    EXPECT_TRUE(reads.empty());
+}
+
+}  // namespace
+}  // namespace tick
