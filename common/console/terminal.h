@@ -31,7 +31,6 @@ class Terminal : public ConsoleDevice {
     std::optional<std::string> read_input(int timeout_ms) override;
     std::optional<std::string> read_input_until(const Deadline& deadline) override;
     void sleep_until(const Deadline& deadline) override;
-    NativeHandle input_handle() const override;
     int pending_end_signal() const override;
     bool take_resize() override;
     TerminalSize terminal_size() const override;
