@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/console/cell_runs.h"
@@ -100,7 +101,8 @@ class InputReader {
         if (::WaitForSingleObject(shared_->ready, 0) != WAIT_OBJECT_0) return std::string();
         if (shared_->ended) return std::nullopt;
         ::ResetEvent(shared_->ready);
-        std::string piece = std::move(shared_->piece);
+        // Left empty: a piece is taken once.
+        std::string piece = std::exchange(shared_->piece, {});
         ::SetEvent(shared_->taken);
         return piece;
     }
