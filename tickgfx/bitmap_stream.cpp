@@ -40,7 +40,6 @@ class ProgressLine final : public InputWatch {
     ProgressLine(Console& console, RunBreakWatch& keys)
         : console_(console), keys_(keys), label_(cp866_from_utf8("Загружается байт:")) {}
 
-    NativeHandle handle() const override { return keys_.handle(); }
     void take_input() override { keys_.take_input(); }
     Deadline refresh_due() const override { return shown_late_ ? next_flush_ : Deadline(); }
     void refresh() override { flush_now(); }

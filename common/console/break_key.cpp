@@ -38,10 +38,6 @@ void end_with_break(Console& console) {
     throw BreakEnd{};
 }
 
-NativeHandle RunBreakWatch::handle() const {
-    return console_.keys.input_ended ? no_handle : console_.device.input_handle();
-}
-
 void RunBreakWatch::take_input() {
     take(console_.device.read_keys(Deadline::after_ms(0)));
 }

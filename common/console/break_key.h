@@ -24,7 +24,6 @@ class RunBreakWatch final : public InputWatch {
   public:
     explicit RunBreakWatch(Console& console) : console_(console) {}
 
-    NativeHandle handle() const override;
     void take_input() override;
 
     // Waits until `deadline` (not at all once it has passed). A break that came, now or while

@@ -19,7 +19,6 @@
 #include "common/console/renderer.h"
 #include "common/console/screen.h"
 #include "common/system/deadline.h"
-#include "common/system/native_handle.h"
 
 namespace tick {
 
@@ -66,10 +65,6 @@ class ConsoleDevice {
         if (deadline.bounded() && pending_end_signal() == 0)
             std::this_thread::sleep_for(deadline.left());
     }
-
-    // What becomes ready when keys come from the terminal; no_handle when the keys are
-    // redirected or there is none.
-    virtual NativeHandle input_handle() const { return no_handle; }
 
     // The end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT; a closed console window is SIGHUP's
     // number) that asked the program to end, or 0.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tick {
 
@@ -36,7 +37,8 @@ class InputReader {
         if (::WaitForSingleObject(shared_->ready, 0) != WAIT_OBJECT_0) return std::string();
         if (shared_->ended) return std::nullopt;
         ::ResetEvent(shared_->ready);
-        std::string piece = std::move(shared_->piece);
+        // Left empty: a piece is taken once.
+        std::string piece = std::exchange(shared_->piece, {});
         ::SetEvent(shared_->taken);
         return piece;
     }

@@ -44,7 +44,7 @@ void take_input(Console& console, const std::optional<std::string>& input) {
 }
 
 void check_end_signal(Console& console) {
-    if (const int signal = console.device.pending_end_signal()) throw ProgramEnd{128 + signal};
+    if (const int signal = console.device.pending_end_signal()) end_by_signal(signal);
 }
 
 KeyPress take_key(Console& console) {
@@ -59,7 +59,7 @@ KeyPress take_key(Console& console) {
     if (keys.waiting.empty()) read_available(console);
     // A terminal that is gone gives no more keys and may send no hang-up signal (it need not
     // be the controlling one): end as that signal would, rather than poll it for ever.
-    if (keys.waiting.empty() && keys.input_ended) throw ProgramEnd{128 + hangup_signal};
+    if (keys.waiting.empty() && keys.input_ended) end_by_signal(hangup_signal);
     const auto key = decode_key_text(keys.waiting);
     if (!key.complete) return {};  // no key has come
     keys.waiting.erase(0, key.length);

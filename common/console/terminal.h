@@ -29,7 +29,6 @@ class Terminal : public ConsoleDevice {
     void draw_finish() override;
     std::optional<std::string> read_keys(const Deadline& deadline) override;
     void sleep_until(const Deadline& deadline) override;
-    NativeHandle input_handle() const override;
     int pending_end_signal() const override;
     bool take_resize() override;
     TerminalSize terminal_size() const override;

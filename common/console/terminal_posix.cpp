@@ -9,8 +9,11 @@
 
 #include "common/console/terminal.h"
 #include "common/console/terminal_keys.h"
+#include "common/errors/program_end.h"
 #include "common/system/end_signal.h"
+#include "common/system/key_source.h"
 #include "common/system/retry.h"
+#include "common/system/waiter.h"
 
 namespace tick {
 
@@ -40,7 +43,7 @@ void on_end_signal(int signal_number) {
                 [[maybe_unused]] const auto n = ::write(restore_fd, at, 1);
             }
         }
-        ::_exit(128 + signal_number);
+        ::_exit(signal_status(signal_number));
     }
     note_end_signal(signal_number);
 }
@@ -99,6 +102,8 @@ struct Terminal::State {
     bool input_redirected = ::isatty(STDIN_FILENO) == 0;
     bool output_redirected = ::isatty(STDOUT_FILENO) == 0;
     bool input_ended = false;
+    // The keys that a wait for the serial line watches: the terminal's, not redirected ones.
+    KeySource key_source{input_redirected ? no_handle : STDIN_FILENO};
     // Once an end signal is pending: when the output that the terminal does not take is dropped.
     Deadline output_bound;
     int mode_fd = -1;  // the terminal whose modes were changed, or -1
@@ -153,10 +158,10 @@ Terminal::~Terminal() {
 // terminal whose reader is paused keeps no signalled program alive, as a stuck device does not.
 bool Terminal::State::output_room() {
     if (!output_bound.bounded()) output_bound = Deadline::after(end_grace);
-    pollfd out{STDOUT_FILENO, POLLOUT, 0};
-    const int ready =
-        retry_interrupted([&] { return ::poll(&out, 1, output_bound.poll_timeout_ms()); });
-    return ready == 1 && (out.revents & POLLOUT) != 0;
+    for (;;) {
+        const Fired fired = wait_for({.device = {STDOUT_FILENO, true}, .until = output_bound});
+        if (fired != Fired::wake) return fired == Fired::device;
+    }
 }
 
 void Terminal::write(std::string_view bytes) {
@@ -166,8 +171,7 @@ void Terminal::write(std::string_view bytes) {
         const auto n = ::write(STDOUT_FILENO, bytes.data(), ending ? 1 : bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            ::poll(&out, 1, 100);
+            wait_for({.device = {STDOUT_FILENO, true}, .until = Deadline::after_ms(100)});
             continue;
         }
         if (n <= 0) return;  // writing to the console cannot fail: a lost terminal is ignored
@@ -187,25 +191,21 @@ std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& dea
     if (input_ended) return std::nullopt;
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
-        const int wake_fd = static_cast<int>(end_signal_wake());
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-        const timespec left = deadline.poll_timeout();
-        const int ready =
-            ::ppoll(fds, wake_fd >= 0 ? 2 : 1, deadline.bounded() ? &left : nullptr, nullptr);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return std::string();
-        if (fds[1].revents != 0) {
+        const Fired fired =
+            wait_for({.device = {STDIN_FILENO, false}, .wake = true, .until = deadline});
+        if (fired == Fired::deadline) return std::string();
+        if (fired == Fired::wake) {
             take_wakes();
             // A resize or an end signal: back to the caller to repaint or to end.
             return std::string();
         }
-        if (fds[0].revents == 0) continue;
         char bytes[4096];
         const auto n = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // The end of redirected keys, or a terminal that hung up: no more input.
             input_ended = true;
+            key_source.end();
             return std::nullopt;
         }
         return std::string(bytes, static_cast<std::size_t>(n));
@@ -214,20 +214,11 @@ std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& dea
 
 void Terminal::sleep_until(const Deadline& deadline) {
     while (tick::pending_end_signal() == 0 && !deadline.passed()) {
-        const int wake_fd = static_cast<int>(end_signal_wake());
-        pollfd wake{wake_fd, POLLIN, 0};
-        const timespec left = deadline.poll_timeout();
-        const int ready =
-            ::ppoll(&wake, wake_fd >= 0 ? 1 : 0, deadline.bounded() ? &left : nullptr, nullptr);
-        if (ready > 0) {
+        if (wait_for({.device = {}, .wake = true, .until = deadline}) == Fired::wake) {
             take_wakes();
             return;  // a resize: the caller draws the screen again
         }
     }
-}
-
-NativeHandle Terminal::input_handle() const {
-    return state_->input_redirected || state_->input_ended ? no_handle : STDIN_FILENO;
 }
 
 bool Terminal::input_redirected() const {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <vector>
 
 #include "common/console/cell_runs.h"
 #include "common/console/console_output_windows.h"
@@ -11,15 +10,12 @@
 #include "common/console/key_records_windows.h"
 #include "common/console/terminal.h"
 #include "common/system/end_signal.h"
-#include "common/system/windows_handle.h"
+#include "common/system/key_source.h"
+#include "common/system/waiter.h"
 
 namespace tick {
 
 namespace {
-
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
 
 // The console's control handler runs on a thread of its own and reaches only this (and the
 // end signal's note and wake): the break it noted.
@@ -71,33 +67,23 @@ struct Terminal::State {
     bool input_redirected = !is_console(input, saved_input_mode);
     bool output_redirected = !is_console(output, saved_output_mode);
     bool input_ended = false;
+    // The keys that a wait for the serial line watches: the console's, not redirected ones.
+    KeySource key_source{input_redirected ? no_handle : reinterpret_cast<NativeHandle>(input)};
     bool resized = false;
     CONSOLE_CURSOR_INFO saved_cursor{underline_size, TRUE};
     WORD normal_attribute = 7;
     // Where the screen is drawn: the console window's top-left and size at the last full paint.
     SMALL_RECT window{};
-    // Waits to a deadline: high-resolution where the system has it.
-    HANDLE timer = nullptr;
     std::unique_ptr<InputReader> reader;  // redirected keys
 
     State() = default;
     State(const State&) = delete;
     State& operator=(const State&) = delete;
-    ~State() {
-        if (timer != nullptr) ::CloseHandle(timer);
-    }
-
-    // Waits on `handles` and the timer until `deadline`; the index of the handle that became
-    // ready, or -1 on the deadline (or a failure, which ends the wait as the deadline would).
-    int wait(std::vector<HANDLE> handles, const Deadline& deadline);
 };
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
     break_pending = false;
     auto& s = *state_;
-    s.timer = ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                       TIMER_ALL_ACCESS);
-    if (s.timer == nullptr) s.timer = ::CreateWaitableTimerW(nullptr, FALSE, nullptr);
     if (!s.input_redirected) {
         DWORD mode = s.saved_input_mode;
         // Keys as records, without the console's own line editing, echo or Ctrl+C handling;
@@ -134,33 +120,6 @@ Terminal::~Terminal() {
     break_pending = false;
 }
 
-int Terminal::State::wait(std::vector<HANDLE> handles, const Deadline& deadline) {
-    DWORD timeout = INFINITE;
-    std::size_t timer_at = SIZE_MAX;
-    if (deadline.bounded()) {
-        if (deadline.passed()) return -1;
-        // Relative due times are negative, in units of 100 ns; rounded up, never early.
-        using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10000000>>;
-        LARGE_INTEGER due{};
-        due.QuadPart = -std::max<LONGLONG>(std::chrono::ceil<Ticks>(deadline.left()).count(), 1);
-        if (timer != nullptr && ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-            timer_at = handles.size();
-            handles.push_back(timer);
-        } else {
-            timeout = static_cast<DWORD>(deadline.poll_timeout_ms());
-        }
-    }
-    if (handles.empty()) {
-        if (timeout != INFINITE) ::Sleep(timeout);
-        return -1;
-    }
-    const DWORD ready = ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
-                                                 FALSE, timeout);
-    if (ready >= WAIT_OBJECT_0 + handles.size()) return -1;
-    const auto index = static_cast<std::size_t>(ready - WAIT_OBJECT_0);
-    return index == timer_at ? -1 : static_cast<int>(index);
-}
-
 void Terminal::write(std::string_view bytes) {
     auto& s = *state_;
     if (s.output_redirected) {
@@ -192,10 +151,9 @@ void Terminal::write(std::string_view bytes) {
 std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
     auto& s = *state_;
     if (s.input_ended) return std::nullopt;
-    const HANDLE wake = windows_handle(end_signal_wake());
     for (;;) {
         if (tick::pending_end_signal() != 0) return std::string();
-        std::vector<HANDLE> handles;
+        WaitDevice input;
         if (s.input_redirected) {
             break_pending = false;  // a redirected key 3 is a key; the console's break is none
             auto piece = s.reader->take();
@@ -204,7 +162,7 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
                 return std::nullopt;
             }
             if (!piece->empty()) return piece;
-            handles.push_back(s.reader->ready());
+            input.handle = reinterpret_cast<NativeHandle>(s.reader->ready());
         } else {
             bool resize_seen = false;
             std::string keys = take_key_records(s.input, resize_seen);
@@ -217,15 +175,12 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
             }
             // A resize goes back to the caller, which repaints.
             if (!keys.empty() || resize_seen) return keys;
-            handles.push_back(s.input);
+            input.handle = reinterpret_cast<NativeHandle>(s.input);
         }
-        if (wake != nullptr && end_signal_wake() != no_handle) handles.push_back(wake);
-        const int ready = s.wait(handles, deadline);
-        if (ready < 0) {
-            if (deadline.bounded() && !deadline.passed()) continue;  // the timer ran early
-            return std::string();
-        }
-        if (handles[static_cast<std::size_t>(ready)] == wake) {
+        // The waiter waits out a timer that fires early.
+        const Fired fired = wait_for({.device = input, .wake = true, .until = deadline});
+        if (fired == Fired::deadline) return std::string();
+        if (fired == Fired::wake) {
             take_wakes();
             // An end signal goes back to the caller; the break is looked at above.
             if (!break_pending) return std::string();
@@ -235,24 +190,15 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
 
 void Terminal::sleep_until(const Deadline& deadline) {
     auto& s = *state_;
-    const HANDLE wake = windows_handle(end_signal_wake());
     while (tick::pending_end_signal() == 0 && !deadline.passed()) {
-        std::vector<HANDLE> handles;
-        if (end_signal_wake() != no_handle) handles.push_back(wake);
-        if (!deadline.bounded() && handles.empty()) return;
-        if (s.wait(handles, deadline) >= 0) {
+        if (!deadline.bounded() && end_signal_wake() == no_handle) return;
+        if (wait_for({.device = {}, .wake = true, .until = deadline}) == Fired::wake) {
             // An end signal ends the loop. The break is left for the next read of the keys,
             // and while keys come from a file it is none.
             take_wakes();
             if (s.input_redirected) break_pending = false;
         }
     }
-}
-
-NativeHandle Terminal::input_handle() const {
-    const auto& s = *state_;
-    return s.input_redirected || s.input_ended ? no_handle
-                                               : reinterpret_cast<NativeHandle>(s.input);
 }
 
 bool Terminal::input_redirected() const {

@@ -2,6 +2,11 @@
 // How long a write or a drain may still wait for a serial device once the program is asked to
 // end: a device that takes no more bytes (a stuck adapter) keeps no signalled or broken run
 // alive.
+//
+//   line_time(bytes)  the time the bytes take on the controller's line.
+//   EndBound          the bound of the waits for one write or one drain.
+//   end_as_asked()    throws the end that was asked for, once the bound has passed: the end
+//                     signal's ProgramEnd, else the break's BreakEnd (its report still to come).
 
 #include <cstddef>
 
@@ -32,5 +37,7 @@ class EndBound {
   private:
     Deadline deadline_;
 };
+
+[[noreturn]] void end_as_asked();
 
 }  // namespace tick

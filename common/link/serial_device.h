@@ -1,8 +1,13 @@
 #pragma once
-// The serial device at the edge of the link: the only code that touches the operating
-// system's serial port (a POSIX terminal device, or a Windows COM port). It holds the one open
-// device set to the controller's line and gives the line back as it was found when it is
-// closed.
+// The serial device at the edge of the link: the one open port set to the controller's line,
+// given back as it was found when it is closed. Its rules (how long a write or a drain may wait,
+// what an end signal or the break does, how often a stuck queue is looked at) are written here
+// once, over the primitives of each system's port (serial_port.h).
+//
+//   SerialDevice(path)  opens the port; "Device unavailable" when it cannot be had.
+//   write_all           "Device I/O error" on a failed write; ProgramEnd or BreakEnd when an end
+//                       was asked for and the device did not take the bytes within its bound.
+//   close               tells how the drain ended (Drain); never throws.
 
 #include <cstdint>
 #include <memory>
@@ -23,12 +28,16 @@ enum class Drain {
 // The system's device for port 1 or 2 when no TICK_COMn names one.
 const char* default_serial_device(int port_number);
 
+class SerialPort;
+
 class SerialDevice {
   public:
     // Opens the device at `path` with the controller's line settings and DTR and RTS raised;
     // a device that is missing, is not a terminal, cannot be opened or is held by another
     // program is "Device unavailable".
     explicit SerialDevice(const std::string& path);
+    // A port opened already (a test's stand-in).
+    explicit SerialDevice(std::unique_ptr<SerialPort> port);
     ~SerialDevice();
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
@@ -48,11 +57,8 @@ class SerialDevice {
     // call does nothing.
     Drain close() noexcept;
 
-    // The system's handle and the line found at open, known only to the implementation.
-    struct State;
-
   private:
-    std::unique_ptr<State> state_;
+    std::unique_ptr<SerialPort> port_;  // null once closed
 };
 
 }  // namespace tick

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/errors/open_resources.h"
+#include "common/errors/program_end.h"
 #include "common/system/deadline.h"
 
 namespace tick {
@@ -34,7 +35,7 @@ void wait_to_return(Console& console) {
 
 int status_after_report(const Console& console, int status) {
     const int signal = console.device.pending_end_signal();
-    return signal != 0 ? 128 + signal : status;
+    return signal != 0 ? signal_status(signal) : status;
 }
 
 int fatal_error(Console& console, const RunTimeError& failure, std::string_view program_name) {

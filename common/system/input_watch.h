@@ -1,18 +1,17 @@
 #pragma once
 // What a wait on the serial line watches beside the device while a bitmap run goes on: the keys,
 // since a stuck device must not keep Ctrl+C from acting, and the progress line, which must
-// reach the terminal while a frame waits for room as well as between frames.
+// reach the terminal while a frame waits for room as well as between frames. The keys are the
+// ones the terminal registered (key_source.h); with none registered only the progress line is
+// watched.
 
 #include "common/system/deadline.h"
-#include "common/system/native_handle.h"
 
 namespace tick {
 
 class InputWatch {
   public:
     virtual ~InputWatch() = default;
-    // Ready when keys have come; no_handle when there is nothing to watch (redirected keys).
-    virtual NativeHandle handle() const = 0;
     // Takes the keys that came; a Ctrl+C among them is noted as the break (note_break).
     virtual void take_input() = 0;
     // When what the run shows is due to be sent again; without an end while nothing is.

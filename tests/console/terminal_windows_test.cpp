@@ -16,6 +16,7 @@
 #include "common/console/terminal.h"
 #include "common/system/deadline.h"
 #include "common/system/end_signal.h"
+#include "common/system/key_source.h"
 #include "common/text/codepage.h"
 
 namespace tick {
@@ -184,8 +185,8 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
         }
         // The serial line waits on the keys' handle and the wake: the break makes one ready.
         const HANDLE watched[] = {
-            reinterpret_cast<HANDLE>(terminal.input_handle()),  // NOLINT(performance-no-int-to-ptr)
-            reinterpret_cast<HANDLE>(end_signal_wake())};       // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<HANDLE>(registered_keys()),   // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<HANDLE>(end_signal_wake())};  // NOLINT(performance-no-int-to-ptr)
         EXPECT_LT(::WaitForMultipleObjects(2, watched, FALSE, 5000), WAIT_OBJECT_0 + 2) << event;
         // The key typed before it comes first.
         std::string got;
@@ -348,7 +349,7 @@ TEST_F(RedirectedTest, KeysAndOutputAreBytesAsTheyAre) {
         Terminal terminal;
         EXPECT_TRUE(terminal.input_redirected());
         EXPECT_TRUE(terminal.output_redirected());
-        EXPECT_EQ(terminal.input_handle(), no_handle);
+        EXPECT_EQ(registered_keys(), no_handle);
         // Nothing has come yet: a bounded wait ends empty.
         EXPECT_EQ(terminal.read_keys(Deadline::after_ms(50)), std::string());
         std::thread writer([&] {

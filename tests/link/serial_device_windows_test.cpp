@@ -21,6 +21,7 @@
 #include "common/link/serial_link.h"
 #include "common/system/end_signal.h"
 #include "common/system/input_watch.h"
+#include "common/system/key_source.h"
 #include "tests/support/expect_error.h"
 
 namespace tick {
@@ -193,7 +194,8 @@ TEST_F(WirePort, UnpluggedPortIsDeviceIoError) {
     EXPECT_EQ(device.close(), Drain::complete);
 }
 
-// Keys of a bitmap run: an event that the test sets, and a Ctrl+C among the keys it takes.
+// Keys of a bitmap run: an event that the test sets, registered as the keys, and a Ctrl+C
+// among the keys it takes.
 class TestKeys final : public InputWatch {
   public:
     TestKeys() : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
@@ -201,7 +203,6 @@ class TestKeys final : public InputWatch {
     TestKeys(const TestKeys&) = delete;
     TestKeys& operator=(const TestKeys&) = delete;
 
-    NativeHandle handle() const override { return reinterpret_cast<NativeHandle>(ready_); }
     void take_input() override {
         ::ResetEvent(ready_);
         note_break();
@@ -210,6 +211,7 @@ class TestKeys final : public InputWatch {
 
   private:
     HANDLE ready_;
+    KeySource source_{reinterpret_cast<NativeHandle>(ready_)};
 };
 
 // How the action on a stuck port ended.
