@@ -7,7 +7,6 @@
 //   input_redirected, output_redirected  whether a standard stream is not the terminal
 //   write, draw, draw_finish             output: bytes, the changed screen, the end's look
 //   read_keys, sleep_until               input: key texts until a deadline, or a pause
-//   input_handle                         what a wait of the serial link watches for keys
 //   pending_end_signal                   the end signal that came, or 0
 //   take_resize, terminal_size           the window's size and its changes
 
