@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/numtext/number_text.h"
+#include "number_text.h"
 
 namespace {
 

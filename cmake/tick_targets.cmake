@@ -51,8 +51,10 @@ endfunction()
 # One subsystem's library:
 #   tick_library(<name> [SOURCES <sources>] [POSIX <sources>] [WINDOWS <sources>]
 #                [LINKS <libraries below it>])
-# Its sources are named, those of one system apart. A library of headers alone is an interface
-# library.
+# Its sources are named, those of one system apart. Its include folder is its own folder and no
+# other: a source sees the headers of its own library and of those it links, by their names, so
+# an include that runs up to a higher layer fails to build. A library of headers alone is an
+# interface library.
 function(tick_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;POSIX;WINDOWS;LINKS")
   set(sources ${arg_SOURCES})
@@ -63,12 +65,12 @@ function(tick_library name)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${arg_LINKS})
     tick_target(${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${arg_LINKS})
   endif()
 endfunction()

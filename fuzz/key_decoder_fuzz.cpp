@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console/key_decoder.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
+#include "key_decoder.h"
 
 namespace tick::fuzz {
 namespace {

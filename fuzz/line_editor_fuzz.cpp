@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/key_decoder.h"
-#include "common/console/line_editor.h"
-#include "common/console/screen.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
+#include "key_decoder.h"
+#include "line_editor.h"
+#include "screen.h"
 
 namespace tick::fuzz {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/digit_string.h"
-#include "common/numtext/nearest_single.h"
-#include "common/numtext/number_text.h"
-#include "fuzz/fuzz_support.h"
+#include "digit_string.h"
+#include "fuzz_support.h"
+#include "nearest_single.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick::fuzz {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/screen.h"
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
+#include "number_text.h"
+#include "run_time_error.h"
+#include "screen.h"
 
 namespace tick::fuzz {
 namespace {

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
-#include "common/settings/item_reader.h"
-#include "common/settings/item_writer.h"
-#include "fuzz/fuzz_support.h"
-#include "tickgfx/loader_settings.h"
-#include "tickset/parameter_set.h"
+#include "fuzz_support.h"
+#include "item_reader.h"
+#include "item_writer.h"
+#include "loader_settings.h"
+#include "number_text.h"
+#include "parameter_set.h"
+#include "run_time_error.h"
 
 namespace tick::fuzz {
 namespace {

@@ -1,17 +1,17 @@
-#include "tickgfx/bitmap_stream.h"
+#include "bitmap_stream.h"
 
 #include <chrono>
 #include <cstdint>
 
-#include "common/bitmap/bitmap_pause.h"
-#include "common/console/break_key.h"
-#include "common/console/console.h"
-#include "common/files/any_access_file.h"
-#include "common/link/serial_link.h"
-#include "common/system/deadline.h"
-#include "common/system/input_watch.h"
-#include "common/text/codepage.h"
-#include "common/text/file_name.h"
+#include "any_access_file.h"
+#include "bitmap_pause.h"
+#include "break_key.h"
+#include "codepage.h"
+#include "console.h"
+#include "deadline.h"
+#include "file_name.h"
+#include "input_watch.h"
+#include "serial_link.h"
 
 namespace tick {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "common/files/file_system.h"
-#include "common/link/frames.h"
-#include "tickgfx/loader_settings.h"
+#include "file_system.h"
+#include "frames.h"
+#include "loader_settings.h"
 
 namespace tick {
 

@@ -1,8 +1,8 @@
-#include "tickgfx/loader_entry.h"
+#include "loader_entry.h"
 
-#include "common/console/console.h"
-#include "common/console/line_entry.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "console.h"
+#include "line_entry.h"
 
 namespace tick {
 

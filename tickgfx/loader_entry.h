@@ -1,7 +1,7 @@
 #pragma once
 // The menu's three entries, each below the menu after one empty line, in white.
 
-#include "tickgfx/loader_settings.h"
+#include "loader_settings.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "tickgfx/loader_screen.h"
+#include "loader_screen.h"
 
-#include "common/console/console.h"
-#include "common/console/key_polling.h"
-#include "common/text/codepage.h"
-#include "tickgfx/bitmap_stream.h"
-#include "tickgfx/loader_entry.h"
+#include "bitmap_stream.h"
+#include "codepage.h"
+#include "console.h"
+#include "key_polling.h"
+#include "loader_entry.h"
 
 namespace tick {
 

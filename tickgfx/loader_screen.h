@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "tickgfx/loader_settings.h"
+#include "loader_settings.h"
 
 namespace tick {
 

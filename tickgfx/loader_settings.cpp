@@ -1,8 +1,8 @@
-#include "tickgfx/loader_settings.h"
+#include "loader_settings.h"
 
-#include "common/errors/program_end.h"
-#include "common/settings/settings_reader.h"
-#include "common/settings/settings_writer.h"
+#include "program_end.h"
+#include "settings_reader.h"
+#include "settings_writer.h"
 
 namespace tick {
 

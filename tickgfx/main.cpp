@@ -1,11 +1,11 @@
 // tickgfx: streams an 8-pixel-wide black-and-white bitmap into the display controller's
 // graphics memory, with its settings in TICKGFX.INI.
 
-#include "common/console/console.h"
-#include "common/console/terminal.h"
-#include "common/program/command_line.h"
-#include "common/program/run_program.h"
-#include "tickgfx/loader_screen.h"
+#include "command_line.h"
+#include "console.h"
+#include "loader_screen.h"
+#include "run_program.h"
+#include "terminal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // tickset: keeps the display controller's parameters in TICKSET.INI and uploads them.
 
-#include "common/console/console.h"
-#include "common/console/terminal.h"
-#include "common/program/command_line.h"
-#include "common/program/run_program.h"
-#include "tickset/parameter_screen.h"
+#include "command_line.h"
+#include "console.h"
+#include "parameter_screen.h"
+#include "run_program.h"
+#include "terminal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tickset/parameter_entry.h"
+#include "parameter_entry.h"
 
 #include <array>
 #include <string_view>
 
-#include "common/console/line_entry.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "line_entry.h"
 
 namespace tick {
 

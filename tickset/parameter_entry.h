@@ -1,7 +1,7 @@
 #pragma once
 // Typing a new value for one parameter, within its upper limit.
 
-#include "tickset/parameter_set.h"
+#include "parameter_set.h"
 
 namespace tick {
 

@@ -1,12 +1,12 @@
-#include "tickset/parameter_screen.h"
+#include "parameter_screen.h"
 
 #include <array>
 
-#include "common/console/console.h"
-#include "common/console/key_polling.h"
-#include "common/text/codepage.h"
-#include "tickset/parameter_entry.h"
-#include "tickset/parameter_upload.h"
+#include "codepage.h"
+#include "console.h"
+#include "key_polling.h"
+#include "parameter_entry.h"
+#include "parameter_upload.h"
 
 namespace tick {
 

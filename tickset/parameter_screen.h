@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "tickset/parameter_set.h"
+#include "parameter_set.h"
 
 namespace tick {
 

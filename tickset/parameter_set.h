@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "common/settings/item_reader.h"
-#include "common/settings/item_writer.h"
+#include "item_reader.h"
+#include "item_writer.h"
 
 namespace tick {
 

@@ -1,9 +1,9 @@
-#include "tickset/parameter_upload.h"
+#include "parameter_upload.h"
 
-#include "common/console/console.h"
-#include "common/console/key_polling.h"
-#include "common/link/frames.h"
-#include "common/link/serial_link.h"
+#include "console.h"
+#include "frames.h"
+#include "key_polling.h"
+#include "serial_link.h"
 
 namespace tick {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The two actions that talk to the controller: upload all parameters, and store them.
 
-#include "tickset/parameter_set.h"
+#include "parameter_set.h"
 
 namespace tick {
 

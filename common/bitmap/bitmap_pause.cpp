@@ -1,4 +1,4 @@
-#include "common/bitmap/bitmap_pause.h"
+#include "bitmap_pause.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "common/bitmap/bmp_layout.h"
+#include "bmp_layout.h"
 
 #include <algorithm>
 

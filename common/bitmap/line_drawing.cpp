@@ -1,10 +1,10 @@
-#include "common/bitmap/line_drawing.h"
+#include "line_drawing.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "common/text/utf8.h"
+#include "utf8.h"
 
 namespace tick {
 

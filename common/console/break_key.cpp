@@ -1,8 +1,8 @@
-#include "common/console/break_key.h"
+#include "break_key.h"
 
-#include "common/console/key_polling.h"
-#include "common/errors/program_end.h"
-#include "common/system/end_signal.h"
+#include "end_signal.h"
+#include "key_polling.h"
+#include "program_end.h"
 
 namespace tick {
 

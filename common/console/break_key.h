@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/system/deadline.h"
-#include "common/system/input_watch.h"
+#include "console.h"
+#include "deadline.h"
+#include "input_watch.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/console/cell_runs.h"
+#include "cell_runs.h"
 
 namespace tick {
 

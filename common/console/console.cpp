@@ -1,9 +1,9 @@
-#include "common/console/console.h"
+#include "console.h"
 
 #include <string>
 
-#include "common/numtext/number_text.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "number_text.h"
 
 namespace tick {
 

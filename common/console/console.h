@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/console_device.h"
-#include "common/console/key_decoder.h"
-#include "common/console/renderer.h"
-#include "common/console/screen.h"
+#include "console_device.h"
+#include "key_decoder.h"
+#include "renderer.h"
+#include "screen.h"
 
 namespace tick {
 

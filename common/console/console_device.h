@@ -15,9 +15,9 @@
 #include <string_view>
 #include <thread>
 
-#include "common/console/renderer.h"
-#include "common/console/screen.h"
-#include "common/system/deadline.h"
+#include "deadline.h"
+#include "renderer.h"
+#include "screen.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "common/console/console_key.h"
+#include "console_key.h"
 
 #include <optional>
 
-#include "common/console/key_decoder.h"
-#include "common/console/pc_keyboard.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "key_decoder.h"
+#include "pc_keyboard.h"
 
 namespace tick {
 

@@ -1,9 +1,9 @@
-#include "common/console/console_output_windows.h"
+#include "console_output_windows.h"
 
 #include <vector>
 
-#include "common/text/codepage.h"
-#include "common/text/utf8.h"
+#include "codepage.h"
+#include "utf8.h"
 
 namespace tick {
 

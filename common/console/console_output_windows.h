@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/screen_changes.h"
+#include "screen_changes.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/console/input_reader_windows.h"
+#include "input_reader_windows.h"
 
 #include <thread>
 

@@ -1,12 +1,12 @@
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "common/console/pc_keyboard.h"
-#include "common/text/codepage.h"
-#include "common/text/utf8.h"
+#include "codepage.h"
+#include "pc_keyboard.h"
+#include "utf8.h"
 
 namespace tick {
 

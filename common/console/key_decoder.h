@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/pc_keyboard.h"
+#include "pc_keyboard.h"
 
 namespace tick {
 

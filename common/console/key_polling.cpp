@@ -1,8 +1,8 @@
-#include "common/console/key_polling.h"
+#include "key_polling.h"
 
-#include "common/errors/program_end.h"
-#include "common/system/deadline.h"
-#include "common/system/end_signal.h"
+#include "deadline.h"
+#include "end_signal.h"
+#include "program_end.h"
 
 namespace tick {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/console/console.h"
+#include "console.h"
 
 namespace tick {
 

@@ -1,8 +1,8 @@
-#include "common/console/key_records_windows.h"
+#include "key_records_windows.h"
 
 #include <algorithm>
 
-#include "common/console/console_key.h"
+#include "console_key.h"
 
 namespace tick {
 

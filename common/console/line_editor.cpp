@@ -1,8 +1,8 @@
-#include "common/console/line_editor.h"
+#include "line_editor.h"
 
 #include <algorithm>
 
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace tick {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/screen.h"
+#include "screen.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "common/console/line_entry.h"
+#include "line_entry.h"
 
-#include "common/console/break_key.h"
-#include "common/console/key_polling.h"
-#include "common/console/line_editor.h"
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
+#include "break_key.h"
+#include "key_polling.h"
+#include "line_editor.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/console.h"
+#include "console.h"
 
 namespace tick {
 

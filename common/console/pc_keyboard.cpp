@@ -1,4 +1,4 @@
-#include "common/console/pc_keyboard.h"
+#include "pc_keyboard.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
-#include "common/console/renderer.h"
+#include "renderer.h"
 
 #include <array>
 
-#include "common/text/codepage.h"
-#include "common/text/utf8.h"
+#include "codepage.h"
+#include "utf8.h"
 
 namespace tick {
 

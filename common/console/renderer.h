@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "common/console/screen.h"
-#include "common/console/screen_changes.h"
+#include "screen.h"
+#include "screen_changes.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "common/console/screen.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick {
 

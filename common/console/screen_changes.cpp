@@ -1,4 +1,4 @@
-#include "common/console/screen_changes.h"
+#include "screen_changes.h"
 
 #include <algorithm>
 

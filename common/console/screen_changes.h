@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/console/screen.h"
+#include "screen.h"
 
 namespace tick {
 

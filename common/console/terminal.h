@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/console_device.h"
+#include "console_device.h"
 
 namespace tick {
 

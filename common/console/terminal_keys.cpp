@@ -1,8 +1,8 @@
-#include "common/console/terminal_keys.h"
+#include "terminal_keys.h"
 
 #include <algorithm>
 
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace tick {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/system/deadline.h"
+#include "deadline.h"
 
 namespace tick {
 

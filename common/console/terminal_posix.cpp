@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/console/terminal.h"
-#include "common/console/terminal_keys.h"
-#include "common/errors/program_end.h"
-#include "common/system/end_signal.h"
-#include "common/system/key_source.h"
-#include "common/system/retry.h"
-#include "common/system/waiter.h"
+#include "end_signal.h"
+#include "key_source.h"
+#include "program_end.h"
+#include "retry.h"
+#include "terminal.h"
+#include "terminal_keys.h"
+#include "waiter.h"
 
 namespace tick {
 

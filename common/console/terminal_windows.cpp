@@ -4,14 +4,14 @@
 #include <atomic>
 #include <memory>
 
-#include "common/console/cell_runs.h"
-#include "common/console/console_output_windows.h"
-#include "common/console/input_reader_windows.h"
-#include "common/console/key_records_windows.h"
-#include "common/console/terminal.h"
-#include "common/system/end_signal.h"
-#include "common/system/key_source.h"
-#include "common/system/waiter.h"
+#include "cell_runs.h"
+#include "console_output_windows.h"
+#include "end_signal.h"
+#include "input_reader_windows.h"
+#include "key_records_windows.h"
+#include "key_source.h"
+#include "terminal.h"
+#include "waiter.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/errors/open_resources.h"
+#include "open_resources.h"
 
 #include <exception>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "common/errors/run_time_error.h"
+#include "run_time_error.h"
 
 #include <array>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/files/file_system.h"
+#include "file_system.h"
 
 namespace tick {
 

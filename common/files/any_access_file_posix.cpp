@@ -1,4 +1,4 @@
-#include "common/files/any_access_file.h"
+#include "any_access_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/posix_descriptor.h"
-#include "common/system/retry.h"
+#include "posix_descriptor.h"
+#include "retry.h"
+#include "run_time_error.h"
 
 namespace tick {
 

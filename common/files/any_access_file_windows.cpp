@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/any_access_file.h"
-#include "common/files/windows_file.h"
+#include "any_access_file.h"
+#include "run_time_error.h"
+#include "windows_file.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/files/file_save.h"
+#include "file_save.h"
 
 namespace tick {
 

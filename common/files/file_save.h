@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/files/file_system.h"
+#include "file_system.h"
 
 namespace tick {
 

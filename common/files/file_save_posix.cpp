@@ -1,4 +1,4 @@
-#include "common/files/file_save.h"
+#include "file_save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <random>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/posix_descriptor.h"
-#include "common/system/retry.h"
+#include "posix_descriptor.h"
+#include "retry.h"
+#include "run_time_error.h"
 
 namespace tick {
 

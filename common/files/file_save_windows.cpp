@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/file_save.h"
-#include "common/files/windows_file.h"
+#include "file_save.h"
+#include "run_time_error.h"
+#include "windows_file.h"
 
 namespace tick {
 

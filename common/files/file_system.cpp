@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "common/files/file_system.h"
+#include "file_system.h"
 
 namespace tick {
 

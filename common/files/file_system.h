@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/errors/run_time_error.h"
-#include "common/system/native_handle.h"
+#include "native_handle.h"
+#include "run_time_error.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/files/file_system.h"
+#include "file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,10 +10,10 @@
 #include <memory>
 #include <utility>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/name_case.h"
-#include "common/files/posix_descriptor.h"
-#include "common/system/retry.h"
+#include "name_case.h"
+#include "posix_descriptor.h"
+#include "retry.h"
+#include "run_time_error.h"
 
 namespace tick {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/file_system.h"
-#include "common/files/windows_file.h"
+#include "file_system.h"
+#include "run_time_error.h"
+#include "windows_file.h"
 
 namespace tick {
 

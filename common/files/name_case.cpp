@@ -1,4 +1,4 @@
-#include "common/files/name_case.h"
+#include "name_case.h"
 
 namespace tick {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The descriptor of an open file, for the POSIX implementations of the file operations.
 
-#include "common/files/file_system.h"
+#include "file_system.h"
 
 namespace tick {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/file_system.h"
-#include "common/system/windows_handle.h"
-#include "common/text/file_name.h"
+#include "file_name.h"
+#include "file_system.h"
+#include "run_time_error.h"
+#include "windows_handle.h"
 
 namespace tick {
 

@@ -1,8 +1,8 @@
-#include "common/link/end_bound.h"
+#include "end_bound.h"
 
 #include <chrono>
 
-#include "common/errors/program_end.h"
+#include "program_end.h"
 
 namespace tick {
 

@@ -10,8 +10,8 @@
 
 #include <cstddef>
 
-#include "common/system/deadline.h"
-#include "common/system/end_signal.h"
+#include "deadline.h"
+#include "end_signal.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/link/frames.h"
+#include "frames.h"
 
 #include <array>
 #include <cfloat>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/errors/run_time_error.h"
+#include "run_time_error.h"
 
 namespace tick {
 

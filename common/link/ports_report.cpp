@@ -1,10 +1,10 @@
-#include "common/link/ports_report.h"
+#include "ports_report.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
-#include "common/link/serial_device.h"
+#include "serial_device.h"
 
 namespace tick {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "common/link/serial_link.h"
-#include "common/link/serial_ports.h"
+#include "serial_link.h"
+#include "serial_ports.h"
 
 namespace tick {
 

@@ -1,15 +1,15 @@
-#include "common/link/serial_device.h"
+#include "serial_device.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
-#include "common/errors/run_time_error.h"
-#include "common/link/end_bound.h"
-#include "common/link/serial_port.h"
-#include "common/system/deadline.h"
-#include "common/system/end_signal.h"
-#include "common/system/waiter.h"
+#include "deadline.h"
+#include "end_bound.h"
+#include "end_signal.h"
+#include "run_time_error.h"
+#include "serial_port.h"
+#include "waiter.h"
 
 namespace tick {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "common/system/input_watch.h"
+#include "input_watch.h"
 
 namespace tick {
 

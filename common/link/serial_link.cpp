@@ -1,13 +1,13 @@
-#include "common/link/serial_link.h"
+#include "serial_link.h"
 
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <utility>
 
-#include "common/errors/open_resources.h"
-#include "common/errors/run_time_error.h"
-#include "common/link/serial_device.h"
+#include "open_resources.h"
+#include "run_time_error.h"
+#include "serial_device.h"
 
 namespace tick {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "common/link/frames.h"
-#include "common/system/input_watch.h"
+#include "frames.h"
+#include "input_watch.h"
 
 namespace tick {
 

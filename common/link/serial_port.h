@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
-#include "common/link/serial_device.h"
-#include "common/system/waiter.h"
+#include "serial_device.h"
+#include "waiter.h"
 
 namespace tick {
 

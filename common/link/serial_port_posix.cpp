@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/link/serial_port.h"
-#include "common/system/end_signal.h"
-#include "common/system/retry.h"
+#include "end_signal.h"
+#include "retry.h"
+#include "serial_port.h"
 
 namespace tick {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/link/end_bound.h"
-#include "common/link/serial_port.h"
+#include "end_bound.h"
+#include "serial_port.h"
 
 namespace tick {
 

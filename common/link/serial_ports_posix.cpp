@@ -1,4 +1,4 @@
-#include "common/link/serial_ports.h"
+#include "serial_ports.h"
 
 namespace tick {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/link/serial_ports.h"
+#include "serial_ports.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/numtext/big_unsigned.h"
+#include "big_unsigned.h"
 
 #include <algorithm>
 #include <bit>

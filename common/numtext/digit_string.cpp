@@ -1,11 +1,11 @@
-#include "common/numtext/digit_string.h"
+#include "digit_string.h"
 
 #include <bit>
 #include <cstdint>
 #include <string>
 
-#include "common/numtext/big_unsigned.h"
-#include "common/numtext/power_of_ten.h"
+#include "big_unsigned.h"
+#include "power_of_ten.h"
 
 namespace tick {
 

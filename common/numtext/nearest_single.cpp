@@ -1,9 +1,9 @@
-#include "common/numtext/nearest_single.h"
+#include "nearest_single.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "common/numtext/big_unsigned.h"
+#include "big_unsigned.h"
 
 namespace tick {
 

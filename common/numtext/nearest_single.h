@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/numtext/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace tick {
 

@@ -1,11 +1,11 @@
-#include "common/numtext/number_text.h"
+#include "number_text.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
-#include "common/numtext/digit_string.h"
+#include "digit_string.h"
 
 namespace tick {
 

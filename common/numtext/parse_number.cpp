@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/nearest_single.h"
-#include "common/numtext/number_text.h"
+#include "nearest_single.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick {
 

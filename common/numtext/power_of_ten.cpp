@@ -1,4 +1,4 @@
-#include "common/numtext/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace tick {
 

@@ -1,9 +1,9 @@
-#include "common/program/command_line.h"
+#include "command_line.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "common/link/ports_report.h"
+#include "ports_report.h"
 
 #ifndef TICK_VERSION
 #error "TICK_VERSION is given by the build, from the project's version"

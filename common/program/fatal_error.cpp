@@ -1,11 +1,11 @@
-#include "common/program/fatal_error.h"
+#include "fatal_error.h"
 
 #include <chrono>
 #include <string>
 
-#include "common/errors/open_resources.h"
-#include "common/errors/program_end.h"
-#include "common/system/deadline.h"
+#include "deadline.h"
+#include "open_resources.h"
+#include "program_end.h"
 
 namespace tick {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "common/console/console.h"
-#include "common/errors/run_time_error.h"
+#include "console.h"
+#include "run_time_error.h"
 
 namespace tick {
 

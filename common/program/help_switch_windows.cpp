@@ -1,4 +1,4 @@
-#include "common/program/command_line.h"
+#include "command_line.h"
 
 namespace tick {
 

@@ -1,11 +1,11 @@
-#include "common/program/run_program.h"
+#include "run_program.h"
 
 #include <new>
 
-#include "common/console/break_key.h"
-#include "common/errors/open_resources.h"
-#include "common/errors/program_end.h"
-#include "common/program/fatal_error.h"
+#include "break_key.h"
+#include "fatal_error.h"
+#include "open_resources.h"
+#include "program_end.h"
 
 namespace tick {
 

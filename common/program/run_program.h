@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "common/console/console.h"
+#include "console.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "common/settings/item_reader.h"
+#include "item_reader.h"
 
 #include <string_view>
 #include <utility>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick {
 

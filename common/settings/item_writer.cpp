@@ -1,9 +1,9 @@
-#include "common/settings/item_writer.h"
+#include "item_writer.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "common/numtext/number_text.h"
+#include "number_text.h"
 
 namespace tick {
 

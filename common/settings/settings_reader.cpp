@@ -1,6 +1,6 @@
-#include "common/settings/settings_reader.h"
+#include "settings_reader.h"
 
-#include "common/errors/run_time_error.h"
+#include "run_time_error.h"
 
 namespace tick {
 

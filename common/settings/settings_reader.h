@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/files/file_system.h"
-#include "common/settings/item_reader.h"
+#include "file_system.h"
+#include "item_reader.h"
 
 namespace tick {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/files/file_save.h"
-#include "common/settings/item_writer.h"
+#include "file_save.h"
+#include "item_writer.h"
 
 namespace tick {
 

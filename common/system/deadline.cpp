@@ -1,4 +1,4 @@
-#include "common/system/deadline.h"
+#include "deadline.h"
 
 #include <algorithm>
 #include <limits>

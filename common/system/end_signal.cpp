@@ -1,4 +1,4 @@
-#include "common/system/end_signal.h"
+#include "end_signal.h"
 
 #include <atomic>
 

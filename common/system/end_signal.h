@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "common/system/native_handle.h"
+#include "native_handle.h"
 
 namespace tick {
 

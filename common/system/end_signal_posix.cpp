@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/system/end_signal.h"
+#include "end_signal.h"
 
 namespace tick {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "common/system/end_signal.h"
+#include "end_signal.h"
 
 namespace tick {
 

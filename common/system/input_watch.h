@@ -5,7 +5,7 @@
 // ones the terminal registered (key_source.h); with none registered only the progress line is
 // watched.
 
-#include "common/system/deadline.h"
+#include "deadline.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/system/key_source.h"
+#include "key_source.h"
 
 namespace tick {
 

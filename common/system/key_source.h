@@ -6,7 +6,7 @@
 //   KeySource      registers the keys while it lives; end() when no more can come. Cannot fail.
 //   registered_keys()  the keys a wait watches; no_handle while none is registered.
 
-#include "common/system/native_handle.h"
+#include "native_handle.h"
 
 namespace tick {
 

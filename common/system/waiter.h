@@ -7,8 +7,8 @@
 //   wait_for(sources)  sleeps until one source is ready and tells which (Fired); it never fails:
 //                      a wait the system refuses ends as its deadline would.
 
-#include "common/system/deadline.h"
-#include "common/system/native_handle.h"
+#include "deadline.h"
+#include "native_handle.h"
 
 namespace tick {
 

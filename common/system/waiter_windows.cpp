@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "common/system/end_signal.h"
-#include "common/system/key_source.h"
-#include "common/system/waiter.h"
-#include "common/system/windows_handle.h"
+#include "end_signal.h"
+#include "key_source.h"
+#include "waiter.h"
+#include "windows_handle.h"
 
 namespace tick {
 

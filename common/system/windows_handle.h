@@ -2,7 +2,7 @@
 // For the Windows implementations: a handle that crossed the system-neutral layers as a
 // NativeHandle turns back into the HANDLE (a pointer) that it is, in this one place.
 
-#include "common/system/native_handle.h"
+#include "native_handle.h"
 
 namespace tick {
 

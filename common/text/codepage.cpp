@@ -1,8 +1,8 @@
-#include "common/text/codepage.h"
+#include "codepage.h"
 
 #include <array>
 
-#include "common/text/utf8.h"
+#include "utf8.h"
 
 namespace tick {
 

@@ -1,7 +1,7 @@
-#include "common/text/file_name.h"
+#include "file_name.h"
 
-#include "common/text/codepage.h"
-#include "common/text/utf8.h"
+#include "codepage.h"
+#include "utf8.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "common/text/utf8.h"
+#include "utf8.h"
 
 namespace tick {
 

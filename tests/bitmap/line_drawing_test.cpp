@@ -1,4 +1,4 @@
-#include "common/bitmap/line_drawing.h"
+#include "line_drawing.h"
 
 #include <gtest/gtest.h>
 

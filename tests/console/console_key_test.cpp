@@ -1,10 +1,10 @@
-#include "common/console/console_key.h"
+#include "console_key.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace tick {
 namespace {

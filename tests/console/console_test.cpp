@@ -1,15 +1,15 @@
-#include "common/console/console.h"
+#include "console.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/text/codepage.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/screen_text.h"
-#include "tests/support/terminal_replay.h"
+#include "codepage.h"
+#include "fake_device.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "screen_text.h"
+#include "terminal_replay.h"
 
 namespace tick {
 namespace {

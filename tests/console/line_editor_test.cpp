@@ -1,11 +1,11 @@
-#include "common/console/line_editor.h"
+#include "line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace tick {
 namespace {

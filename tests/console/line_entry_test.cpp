@@ -1,17 +1,17 @@
-#include "common/console/line_entry.h"
+#include "line_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "common/console/key_polling.h"
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/system/end_signal.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/screen_text.h"
+#include "end_signal.h"
+#include "expect_error.h"
+#include "fake_device.h"
+#include "key_polling.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "screen_text.h"
 
 namespace tick {
 namespace {

@@ -1,9 +1,9 @@
-#include "common/console/renderer.h"
+#include "renderer.h"
 
 #include <gtest/gtest.h>
 
-#include "common/text/codepage.h"
-#include "tests/support/terminal_replay.h"
+#include "codepage.h"
+#include "terminal_replay.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/console/screen.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/screen_text.h"
+#include "expect_error.h"
+#include "run_time_error.h"
+#include "screen_text.h"
 
 namespace tick {
 namespace {

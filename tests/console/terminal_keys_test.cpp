@@ -1,4 +1,4 @@
-#include "common/console/terminal_keys.h"
+#include "terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "common/console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace tick {
 namespace {

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "common/console/console_key.h"
-#include "common/console/key_decoder.h"
-#include "common/console/terminal.h"
-#include "common/system/deadline.h"
-#include "common/system/end_signal.h"
-#include "common/system/key_source.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "console_key.h"
+#include "deadline.h"
+#include "end_signal.h"
+#include "key_decoder.h"
+#include "key_source.h"
+#include "terminal.h"
 
 namespace tick {
 namespace {

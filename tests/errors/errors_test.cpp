@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/errors/open_resources.h"
-#include "common/errors/run_time_error.h"
+#include "open_resources.h"
+#include "run_time_error.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/faults/fault_shim.h"
+#include "fault_shim.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "common/files/any_access_file.h"
+#include "any_access_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/settings_folder.h"
+#include "expect_error.h"
+#include "run_time_error.h"
+#include "settings_folder.h"
 
 namespace tick {
 namespace {

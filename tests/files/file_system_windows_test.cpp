@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/any_access_file.h"
-#include "common/files/file_system.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/settings_folder.h"
+#include "any_access_file.h"
+#include "expect_error.h"
+#include "file_system.h"
+#include "run_time_error.h"
+#include "settings_folder.h"
 
 namespace tick {
 namespace {

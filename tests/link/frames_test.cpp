@@ -1,4 +1,4 @@
-#include "common/link/frames.h"
+#include "frames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/errors/run_time_error.h"
-#include "tests/support/expect_error.h"
+#include "expect_error.h"
+#include "run_time_error.h"
 
 namespace tick {
 namespace {

@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/link/serial_device.h"
-#include "common/link/serial_port.h"
-#include "common/system/end_signal.h"
-#include "tests/support/expect_error.h"
+#include "end_signal.h"
+#include "expect_error.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "serial_device.h"
+#include "serial_port.h"
 
 namespace tick {
 namespace {

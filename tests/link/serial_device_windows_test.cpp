@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/link/serial_device.h"
-#include "common/link/serial_link.h"
-#include "common/system/end_signal.h"
-#include "common/system/input_watch.h"
-#include "common/system/key_source.h"
-#include "tests/support/expect_error.h"
+#include "end_signal.h"
+#include "expect_error.h"
+#include "input_watch.h"
+#include "key_source.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "serial_device.h"
+#include "serial_link.h"
 
 namespace tick {
 namespace {

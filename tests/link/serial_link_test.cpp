@@ -1,4 +1,4 @@
-#include "common/link/serial_link.h"
+#include "serial_link.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/errors/open_resources.h"
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/link/frames.h"
-#include "common/system/end_signal.h"
-#include "tests/support/expect_error.h"
+#include "end_signal.h"
+#include "expect_error.h"
+#include "frames.h"
+#include "open_resources.h"
+#include "program_end.h"
+#include "run_time_error.h"
 
 namespace tick {
 namespace {

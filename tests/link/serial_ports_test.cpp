@@ -1,4 +1,4 @@
-#include "common/link/serial_ports.h"
+#include "serial_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/link/ports_report.h"
+#include "ports_report.h"
 
 namespace tick {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "common/numtext/digit_string.h"
+#include "digit_string.h"
 
 // The fast way must give what the big-integer way gives, bit for bit, wherever it answers; it
 // may decline, and then the big integer answers.

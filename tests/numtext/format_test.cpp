@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/numtext/number_text.h"
+#include "number_text.h"
 
 namespace tick {
 namespace {

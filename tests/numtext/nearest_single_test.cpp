@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "common/numtext/nearest_single.h"
+#include "nearest_single.h"
 
 // The fast way must give what the big-integer way gives, bit for bit, wherever it answers; it
 // may decline, and then the big integer answers.

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 namespace tick {
 namespace {

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "common/numtext/big_unsigned.h"
-#include "common/numtext/power_of_ten.h"
+#include "big_unsigned.h"
+#include "power_of_ten.h"
 
 namespace tick {
 namespace {

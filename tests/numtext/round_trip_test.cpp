@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
+#include "number_text.h"
+#include "run_time_error.h"
 
 // The C library serves as an independent oracle here: its printf writes the exact decimal
 // value of a double, and its strtof rounds decimal text correctly.

@@ -1,4 +1,4 @@
-#include "common/program/command_line.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/link/ports_report.h"
-#include "common/link/serial_device.h"
+#include "ports_report.h"
+#include "serial_device.h"
 
 namespace tick {
 namespace {

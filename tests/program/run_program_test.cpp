@@ -1,16 +1,16 @@
-#include "common/program/run_program.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 
-#include "common/console/console.h"
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/program/fatal_error.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/screen_text.h"
-#include "tests/support/terminal_replay.h"
+#include "console.h"
+#include "fake_device.h"
+#include "fatal_error.h"
+#include "program_end.h"
+#include "run_time_error.h"
+#include "screen_text.h"
+#include "terminal_replay.h"
 
 namespace tick {
 namespace {

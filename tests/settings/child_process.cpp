@@ -1,4 +1,4 @@
-#include "tests/settings/child_process.h"
+#include "child_process.h"
 
 #include <grp.h>
 #include <sys/wait.h>

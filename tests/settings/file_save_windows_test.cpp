@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/errors/run_time_error.h"
-#include "common/settings/settings_reader.h"
-#include "common/settings/settings_writer.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/settings_folder.h"
+#include "expect_error.h"
+#include "run_time_error.h"
+#include "settings_folder.h"
+#include "settings_reader.h"
+#include "settings_writer.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/settings/item_reader.h"
+#include "item_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/errors/run_time_error.h"
-#include "tests/support/expect_error.h"
+#include "expect_error.h"
+#include "run_time_error.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/settings/item_writer.h"
+#include "item_writer.h"
 
 #include <gtest/gtest.h>
 

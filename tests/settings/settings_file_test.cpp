@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/errors/run_time_error.h"
-#include "common/numtext/number_text.h"
-#include "common/settings/settings_reader.h"
-#include "common/settings/settings_writer.h"
-#include "tests/settings/child_process.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/settings_folder.h"
+#include "child_process.h"
+#include "expect_error.h"
+#include "number_text.h"
+#include "run_time_error.h"
+#include "settings_folder.h"
+#include "settings_reader.h"
+#include "settings_writer.h"
 
 namespace tick {
 namespace {

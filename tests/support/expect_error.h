@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
+#include "program_end.h"
+#include "run_time_error.h"
 
 namespace tick::test {
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <utility>
 
-#include "common/console/console_device.h"
-#include "common/console/terminal_keys.h"
-#include "common/system/deadline.h"
+#include "console_device.h"
+#include "deadline.h"
+#include "terminal_keys.h"
 
 namespace tick::test {
 

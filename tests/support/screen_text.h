@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/console/screen.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "screen.h"
 
 namespace tick::test {
 

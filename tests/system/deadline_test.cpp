@@ -1,11 +1,11 @@
-#include "common/system/deadline.h"
+#include "deadline.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 
-#include "common/system/retry.h"
+#include "retry.h"
 
 namespace tick {
 namespace {

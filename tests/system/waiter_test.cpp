@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "common/system/end_signal.h"
-#include "common/system/key_source.h"
-#include "common/system/waiter.h"
+#include "end_signal.h"
+#include "key_source.h"
+#include "waiter.h"
 
 namespace tick {
 namespace {

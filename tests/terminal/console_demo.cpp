@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "common/console/console.h"
-#include "common/console/terminal.h"
-#include "common/errors/program_end.h"
-#include "common/errors/run_time_error.h"
-#include "common/program/run_program.h"
-#include "common/system/deadline.h"
-#include "common/text/codepage.h"
+#include "codepage.h"
+#include "console.h"
+#include "deadline.h"
+#include "program_end.h"
+#include "run_program.h"
+#include "run_time_error.h"
+#include "terminal.h"
 
 namespace {
 

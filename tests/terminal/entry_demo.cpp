@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/console/console.h"
-#include "common/console/key_polling.h"
-#include "common/console/line_entry.h"
-#include "common/console/terminal.h"
-#include "common/errors/program_end.h"
-#include "common/program/run_program.h"
+#include "console.h"
+#include "key_polling.h"
+#include "line_entry.h"
+#include "program_end.h"
+#include "run_program.h"
+#include "terminal.h"
 
 namespace {
 

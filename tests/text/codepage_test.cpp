@@ -1,4 +1,4 @@
-#include "common/text/codepage.h"
+#include "codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "common/text/file_name.h"
+#include "file_name.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "common/text/codepage.h"
+#include "codepage.h"
 
 namespace tick {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/tickbmp/bmp_reader.h"
+#include "bmp_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/tickbmp/bmp_header.h"
+#include "bmp_header.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/tickbmp/check.h"
+#include "check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/bitmap/bmp_layout.h"
-#include "tools/tickbmp/check_load_time.h"
-#include "tools/tickbmp/check_report.h"
+#include "bmp_layout.h"
+#include "check_load_time.h"
+#include "check_report.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/tickbmp/line_picture.h"
+#include "line_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/tickbmp/psf_font.h"
+#include "psf_font.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/tickbmp/gzip_data.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "gzip_data.h"
+#include "tool_failure.h"
 
 namespace tick {
 namespace {

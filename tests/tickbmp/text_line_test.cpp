@@ -1,4 +1,4 @@
-#include "tools/tickbmp/text_line.h"
+#include "text_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tickbmp/tool_failure.h"
+#include "tool_failure.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "tickgfx/bitmap_stream.h"
+#include "bitmap_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/bitmap/bitmap_pause.h"
-#include "common/errors/run_time_error.h"
-#include "common/files/any_access_file.h"
-#include "tests/support/expect_error.h"
-#include "tests/support/settings_folder.h"
+#include "any_access_file.h"
+#include "bitmap_pause.h"
+#include "expect_error.h"
+#include "run_time_error.h"
+#include "settings_folder.h"
 
 namespace tick {
 namespace {

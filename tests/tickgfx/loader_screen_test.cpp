@@ -1,4 +1,4 @@
-#include "tickgfx/loader_screen.h"
+#include "loader_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/text/codepage.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/screen_text.h"
+#include "codepage.h"
+#include "console.h"
+#include "fake_device.h"
+#include "screen_text.h"
 
 namespace tick {
 namespace {

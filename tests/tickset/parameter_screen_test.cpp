@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
-#include "common/text/codepage.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/screen_text.h"
-#include "tickset/parameter_screen.h"
+#include "codepage.h"
+#include "console.h"
+#include "fake_device.h"
+#include "parameter_screen.h"
+#include "screen_text.h"
 
 namespace tick {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/ticksim/controller.h"
-#include "tools/ticksim/frame_decoder.h"
+#include "controller.h"
+#include "frame_decoder.h"
 
 namespace tick {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/ticksim/options.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/ticksim/controller.h"
-#include "tools/ticksim/json_report.h"
-#include "tools/ticksim/led_picture.h"
-#include "tools/ticksim/summary.h"
-#include "tools/ticksim/written_line.h"
+#include "controller.h"
+#include "json_report.h"
+#include "led_picture.h"
+#include "summary.h"
+#include "written_line.h"
 
 namespace tick {
 namespace {

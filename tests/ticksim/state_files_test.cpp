@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/file_io.h"
-#include "tools/ticksim/graphics_memory.h"
-#include "tools/ticksim/store_file.h"
+#include "failure.h"
+#include "file_io.h"
+#include "graphics_memory.h"
+#include "store_file.h"
 
 namespace tick {
 namespace {

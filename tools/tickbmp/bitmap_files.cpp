@@ -1,12 +1,12 @@
-#include "tools/tickbmp/bitmap_files.h"
+#include "bitmap_files.h"
 
 #include <span>
 
-#include "common/errors/run_time_error.h"
-#include "common/files/file_save.h"
-#include "common/files/file_system.h"
-#include "tools/tickbmp/check.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "check.h"
+#include "file_save.h"
+#include "file_system.h"
+#include "run_time_error.h"
+#include "tool_failure.h"
 
 namespace tick {
 

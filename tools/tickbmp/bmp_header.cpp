@@ -1,4 +1,4 @@
-#include "tools/tickbmp/bmp_header.h"
+#include "bmp_header.h"
 
 #include <cstdlib>
 

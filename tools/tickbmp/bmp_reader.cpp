@@ -1,10 +1,10 @@
-#include "tools/tickbmp/bmp_reader.h"
+#include "bmp_reader.h"
 
 #include <bit>
 #include <cstdlib>
 #include <string>
 
-#include "tools/tickbmp/bmp_header.h"
+#include "bmp_header.h"
 
 namespace tick {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <variant>
 
-#include "tools/tickbmp/picture.h"
+#include "picture.h"
 
 namespace tick {
 

@@ -1,13 +1,13 @@
-#include "tools/tickbmp/check.h"
+#include "check.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "common/bitmap/bmp_layout.h"
-#include "tools/tickbmp/bitmap_files.h"
-#include "tools/tickbmp/bmp_header.h"
-#include "tools/tickbmp/check_report.h"
+#include "bitmap_files.h"
+#include "bmp_header.h"
+#include "bmp_layout.h"
+#include "check_report.h"
 
 namespace tick {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tickbmp/options.h"
+#include "options.h"
 
 namespace tick {
 

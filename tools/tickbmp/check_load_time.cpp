@@ -1,10 +1,10 @@
-#include "tools/tickbmp/check_load_time.h"
+#include "check_load_time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "common/bitmap/bitmap_pause.h"
+#include "bitmap_pause.h"
 
 namespace tick {
 

@@ -1,14 +1,14 @@
-#include "tools/tickbmp/check_report.h"
+#include "check_report.h"
 
 #include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "common/bitmap/bmp_layout.h"
-#include "common/bitmap/line_drawing.h"
-#include "common/text/utf8.h"
-#include "tools/tickbmp/check.h"
-#include "tools/tickbmp/check_load_time.h"
+#include "bmp_layout.h"
+#include "check.h"
+#include "check_load_time.h"
+#include "line_drawing.h"
+#include "utf8.h"
 
 namespace tick {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "tools/tickbmp/options.h"
+#include "options.h"
 
 namespace tick {
 

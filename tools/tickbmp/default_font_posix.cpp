@@ -1,4 +1,4 @@
-#include "tools/tickbmp/default_font.h"
+#include "default_font.h"
 
 namespace tick {
 

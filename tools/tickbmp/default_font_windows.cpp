@@ -1,6 +1,6 @@
-#include "tools/tickbmp/default_font.h"
+#include "default_font.h"
 
-#include "tools/tickbmp/program_edge.h"
+#include "program_edge.h"
 
 namespace tick {
 

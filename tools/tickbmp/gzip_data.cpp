@@ -1,4 +1,4 @@
-#include "tools/tickbmp/gzip_data.h"
+#include "gzip_data.h"
 
 #include <zlib.h>
 

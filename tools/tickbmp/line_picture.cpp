@@ -1,10 +1,10 @@
-#include "tools/tickbmp/line_picture.h"
+#include "line_picture.h"
 
 #include <algorithm>
 #include <string>
 
-#include "common/bitmap/bmp_layout.h"
-#include "tools/tickbmp/bmp_header.h"
+#include "bmp_header.h"
+#include "bmp_layout.h"
 
 namespace tick {
 

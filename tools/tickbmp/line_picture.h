@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/tickbmp/picture.h"
+#include "picture.h"
 
 namespace tick {
 

@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "tools/tickbmp/check.h"
-#include "tools/tickbmp/options.h"
-#include "tools/tickbmp/picture_bitmap.h"
-#include "tools/tickbmp/program_edge.h"
-#include "tools/tickbmp/text_bitmap.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "check.h"
+#include "options.h"
+#include "picture_bitmap.h"
+#include "program_edge.h"
+#include "text_bitmap.h"
+#include "tool_failure.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "tools/tickbmp/picture_bitmap.h"
+#include "picture_bitmap.h"
 
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "common/bitmap/bmp_layout.h"
-#include "tools/tickbmp/bitmap_files.h"
-#include "tools/tickbmp/line_picture.h"
-#include "tools/tickbmp/picture_file.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "bitmap_files.h"
+#include "bmp_layout.h"
+#include "line_picture.h"
+#include "picture_file.h"
+#include "tool_failure.h"
 
 namespace tick {
 

@@ -2,7 +2,7 @@
 // `tickbmp picture`: a picture as the line shows it (or, --as-is, a bitmap already turned)
 // made into the loader's bitmap.
 
-#include "tools/tickbmp/options.h"
+#include "options.h"
 
 namespace tick {
 

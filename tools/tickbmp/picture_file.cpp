@@ -1,4 +1,4 @@
-#include "tools/tickbmp/picture_file.h"
+#include "picture_file.h"
 
 #include <stb_image.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/tickbmp/bmp_reader.h"
+#include "bmp_reader.h"
 
 namespace tick {
 

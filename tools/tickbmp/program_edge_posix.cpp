@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "tools/tickbmp/program_edge.h"
+#include "program_edge.h"
 
 namespace tick {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/text/file_name.h"
-#include "tools/tickbmp/program_edge.h"
+#include "file_name.h"
+#include "program_edge.h"
 
 namespace tick {
 

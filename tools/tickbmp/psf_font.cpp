@@ -1,10 +1,10 @@
-#include "tools/tickbmp/psf_font.h"
+#include "psf_font.h"
 
 #include <algorithm>
 
-#include "common/bitmap/bmp_layout.h"
-#include "common/text/utf8.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "bmp_layout.h"
+#include "tool_failure.h"
+#include "utf8.h"
 
 namespace tick {
 

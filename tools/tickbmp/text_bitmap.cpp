@@ -1,16 +1,16 @@
-#include "tools/tickbmp/text_bitmap.h"
+#include "text_bitmap.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/bitmap/bmp_layout.h"
-#include "tools/tickbmp/bitmap_files.h"
-#include "tools/tickbmp/default_font.h"
-#include "tools/tickbmp/gzip_data.h"
-#include "tools/tickbmp/psf_font.h"
-#include "tools/tickbmp/text_line.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "bitmap_files.h"
+#include "bmp_layout.h"
+#include "default_font.h"
+#include "gzip_data.h"
+#include "psf_font.h"
+#include "text_line.h"
+#include "tool_failure.h"
 
 namespace tick {
 

@@ -1,7 +1,7 @@
 #pragma once
 // `tickbmp text`: a text drawn with an 8-pixel bitmap console font, as the loader's bitmap.
 
-#include "tools/tickbmp/options.h"
+#include "options.h"
 
 namespace tick {
 

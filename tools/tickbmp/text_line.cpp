@@ -1,13 +1,13 @@
-#include "tools/tickbmp/text_line.h"
+#include "text_line.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 
-#include "common/bitmap/bmp_layout.h"
-#include "common/text/utf8.h"
-#include "tools/tickbmp/tool_failure.h"
+#include "bmp_layout.h"
+#include "tool_failure.h"
+#include "utf8.h"
 
 namespace tick {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/tickbmp/psf_font.h"
+#include "psf_font.h"
 
 namespace tick {
 

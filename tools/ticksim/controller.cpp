@@ -1,4 +1,4 @@
-#include "tools/ticksim/controller.h"
+#include "controller.h"
 
 namespace tick {
 

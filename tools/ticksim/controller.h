@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/ticksim/frame_decoder.h"
+#include "frame_decoder.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/failure.h"
+#include "failure.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/file_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
+#include "failure.h"
+#include "retry.h"
 
 namespace tick {
 

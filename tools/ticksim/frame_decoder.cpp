@@ -1,4 +1,4 @@
-#include "tools/ticksim/frame_decoder.h"
+#include "frame_decoder.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/graphics_memory.h"
+#include "graphics_memory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
+#include "failure.h"
+#include "retry.h"
 
 namespace tick {
 

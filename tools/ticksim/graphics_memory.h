@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/ticksim/failure.h"
+#include "failure.h"
 
 namespace tick {
 

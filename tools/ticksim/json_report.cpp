@@ -1,10 +1,10 @@
-#include "tools/ticksim/json_report.h"
+#include "json_report.h"
 
 #include <cstdio>
 #include <span>
 #include <type_traits>
 
-#include "tools/ticksim/store_file.h"
+#include "store_file.h"
 
 namespace tick {
 

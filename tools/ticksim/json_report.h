@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/ticksim/controller.h"
+#include "controller.h"
 
 namespace tick {
 

@@ -1,10 +1,10 @@
-#include "tools/ticksim/led_picture.h"
+#include "led_picture.h"
 
 #include <stb_image_write.h>
 
 #include <algorithm>
 
-#include "tools/ticksim/failure.h"
+#include "failure.h"
 
 namespace tick {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bitmap/line_drawing.h"
+#include "line_drawing.h"
 
 namespace tick {
 

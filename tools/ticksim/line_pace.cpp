@@ -1,4 +1,4 @@
-#include "tools/ticksim/line_pace.h"
+#include "line_pace.h"
 
 #include <algorithm>
 

@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/options.h"
-#include "tools/ticksim/paced_reader.h"
-#include "tools/ticksim/pty_link.h"
-#include "tools/ticksim/signal_pipe.h"
-#include "tools/ticksim/simulation.h"
+#include "failure.h"
+#include "options.h"
+#include "paced_reader.h"
+#include "pty_link.h"
+#include "signal_pipe.h"
+#include "simulation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/options.h"
+#include "options.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/paced_reader.h"
+#include "paced_reader.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <span>
 
-#include "common/system/deadline.h"
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/line_pace.h"
+#include "deadline.h"
+#include "failure.h"
+#include "line_pace.h"
+#include "retry.h"
 
 namespace tick {
 

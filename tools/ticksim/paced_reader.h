@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "tools/ticksim/signal_pipe.h"
+#include "signal_pipe.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/pty_link.h"
+#include "pty_link.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/file_io.h"
+#include "failure.h"
+#include "file_io.h"
+#include "retry.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/signal_pipe.h"
+#include "signal_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
+#include "failure.h"
+#include "retry.h"
 
 namespace tick {
 

@@ -1,4 +1,4 @@
-#include "tools/ticksim/simulation.h"
+#include "simulation.h"
 
 #include <unistd.h>
 
@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/system/retry.h"
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/file_io.h"
-#include "tools/ticksim/json_report.h"
-#include "tools/ticksim/led_picture.h"
-#include "tools/ticksim/store_file.h"
-#include "tools/ticksim/summary.h"
-#include "tools/ticksim/written_line.h"
+#include "failure.h"
+#include "file_io.h"
+#include "json_report.h"
+#include "led_picture.h"
+#include "retry.h"
+#include "store_file.h"
+#include "summary.h"
+#include "written_line.h"
 
 namespace tick {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "tools/ticksim/controller.h"
-#include "tools/ticksim/graphics_memory.h"
-#include "tools/ticksim/options.h"
-#include "tools/ticksim/paced_reader.h"
+#include "controller.h"
+#include "graphics_memory.h"
+#include "options.h"
+#include "paced_reader.h"
 
 namespace tick {
 

@@ -1,9 +1,9 @@
-#include "tools/ticksim/store_file.h"
+#include "store_file.h"
 
 #include <charconv>
 
-#include "tools/ticksim/failure.h"
-#include "tools/ticksim/file_io.h"
+#include "failure.h"
+#include "file_io.h"
 
 namespace tick {
 

@@ -1,12 +1,12 @@
-#include "tools/ticksim/summary.h"
+#include "summary.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "common/text/utf8.h"
-#include "tools/ticksim/store_file.h"
-#include "tools/ticksim/written_line.h"
+#include "store_file.h"
+#include "utf8.h"
+#include "written_line.h"
 
 namespace tick {
 

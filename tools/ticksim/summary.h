@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bitmap/line_drawing.h"
-#include "tools/ticksim/controller.h"
+#include "controller.h"
+#include "line_drawing.h"
 
 namespace tick {
 

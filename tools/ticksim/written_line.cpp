@@ -1,4 +1,4 @@
-#include "tools/ticksim/written_line.h"
+#include "written_line.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "common/bitmap/line_drawing.h"
-#include "tools/ticksim/controller.h"
+#include "controller.h"
+#include "line_drawing.h"
 
 namespace tick {
 
