@@ -21,7 +21,7 @@ std::string comparable(std::string_view device) {
     return upper;
 }
 
-bool opens(const PortDevice& port, const SerialPort& listed) {
+bool opens(const PortDevice& port, const ListedPort& listed) {
     const std::string path = comparable(port.path);
     if (path == comparable(listed.device)) return true;
     return std::any_of(listed.aliases.begin(), listed.aliases.end(),
@@ -36,7 +36,7 @@ std::string choice_line(int number, const PortDevice& port) {
 
 }  // namespace
 
-std::string ports_report(std::span<const SerialPort> ports, const PortDevice& port1,
+std::string ports_report(std::span<const ListedPort> ports, const PortDevice& port1,
                          const PortDevice& port2) {
     std::string text = choice_line(1, port1) + choice_line(2, port2) + "\n";
     if (ports.empty()) return text + "No serial port found on this system.\n";

@@ -12,7 +12,7 @@
 namespace tick {
 
 // The text for the given ports and devices; a listed port that port 1 or 2 opens is marked.
-std::string ports_report(std::span<const SerialPort> ports, const PortDevice& port1,
+std::string ports_report(std::span<const ListedPort> ports, const PortDevice& port1,
                          const PortDevice& port2);
 
 // The text for this system as it is now.

@@ -27,8 +27,8 @@ std::tuple<std::string, unsigned long, std::string> counting_order(std::string_v
     return {std::string(name.begin(), digit), number, std::string(name)};
 }
 
-void sort_for_people(std::vector<SerialPort>& ports) {
-    std::sort(ports.begin(), ports.end(), [](const SerialPort& a, const SerialPort& b) {
+void sort_for_people(std::vector<ListedPort>& ports) {
+    std::sort(ports.begin(), ports.end(), [](const ListedPort& a, const ListedPort& b) {
         return counting_order(a.device) < counting_order(b.device);
     });
 }
@@ -93,11 +93,11 @@ std::string tty_kind(const fs::path& tty, std::string_view name) {
 
 }  // namespace
 
-std::vector<SerialPort> serial_ports_below(const fs::path& root) {
+std::vector<ListedPort> serial_ports_below(const fs::path& root) {
     std::error_code failed;
     const fs::path sys = fs::weakly_canonical(root / "sys", failed);
     const fs::path ttys = root / "sys" / "class" / "tty";
-    std::map<std::string, SerialPort> found;  // by device path
+    std::map<std::string, ListedPort> found;  // by device path
     for (fs::directory_iterator it(ttys, failed), end; !failed && it != end; it.increment(failed)) {
         const std::string name = it->path().filename().string();
         std::string kind = tty_kind(it->path(), name);
@@ -122,7 +122,7 @@ std::vector<SerialPort> serial_ports_below(const fs::path& root) {
         }
         entry->second.aliases.push_back((by_id / it->path().filename()).generic_string());
     }
-    std::vector<SerialPort> ports;
+    std::vector<ListedPort> ports;
     for (auto& [device, port] : found) {
         std::sort(port.aliases.begin(), port.aliases.end());
         ports.push_back(std::move(port));
@@ -131,8 +131,8 @@ std::vector<SerialPort> serial_ports_below(const fs::path& root) {
     return ports;
 }
 
-std::vector<SerialPort> serial_ports_of(std::span<const RegistryValue> values) {
-    std::vector<SerialPort> ports;
+std::vector<ListedPort> serial_ports_of(std::span<const RegistryValue> values) {
+    std::vector<ListedPort> ports;
     for (const auto& value : values) {
         if (!value.data.empty()) ports.push_back({value.data, value.name, {}, {}});
     }

@@ -18,7 +18,8 @@
 
 namespace tick {
 
-struct SerialPort {
+// A serial port as the system lists it (not an open one).
+struct ListedPort {
     std::string device;                // what TICK_COM1 would name: "/dev/ttyUSB0", "COM5"
     std::string kind;                  // "USB serial adapter"; on Windows the driver's name
     std::string name;                  // the adapter's own name where the system keeps one
@@ -33,9 +34,9 @@ struct RegistryValue {
 
 // Sorted by name, and by number within a name, as a person counts them: ttyS2 before ttyS10,
 // COM2 before COM10.
-std::vector<SerialPort> serial_ports_below(const std::filesystem::path& root);
-std::vector<SerialPort> serial_ports_of(std::span<const RegistryValue> values);
+std::vector<ListedPort> serial_ports_below(const std::filesystem::path& root);
+std::vector<ListedPort> serial_ports_of(std::span<const RegistryValue> values);
 
-std::vector<SerialPort> system_serial_ports();
+std::vector<ListedPort> system_serial_ports();
 
 }  // namespace tick

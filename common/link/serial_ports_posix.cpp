@@ -2,7 +2,7 @@
 
 namespace tick {
 
-std::vector<SerialPort> system_serial_ports() {
+std::vector<ListedPort> system_serial_ports() {
     return serial_ports_below("/");
 }
 

@@ -44,7 +44,7 @@ class RegistryKey {
 
 // Every serial port driver enters its ports here while they are present, a USB adapter only
 // while it is plugged in.
-std::vector<SerialPort> system_serial_ports() {
+std::vector<ListedPort> system_serial_ports() {
     const RegistryKey key(L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
     if (key.get() == nullptr) return {};
     std::vector<RegistryValue> values;

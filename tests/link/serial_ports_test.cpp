@@ -65,7 +65,7 @@ class SystemTree : public ::testing::Test {
     fs::path root_;
 };
 
-std::vector<std::string> lines_of(const std::vector<SerialPort>& ports) {
+std::vector<std::string> lines_of(const std::vector<ListedPort>& ports) {
     std::vector<std::string> lines;
     for (const auto& port : ports) {
         std::string line = port.device + " | " + port.kind + " | " + port.name;
@@ -137,7 +137,7 @@ TEST(SerialPorts, RegistryValuesInCountingOrder) {
 }
 
 TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
-    const std::vector<SerialPort> linux_ports = {
+    const std::vector<ListedPort> linux_ports = {
         {"/dev/ttyS0", "serial port (UART)", "", {}},
         {"/dev/ttyUSB0",
          "USB serial adapter",
@@ -157,7 +157,7 @@ TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
         "/dev/serial/by-id/usb-FTDI-if00-port0  <- port 1\n");
 
     // Windows names: any letter case, with or without \\.\, and both ports on one.
-    const std::vector<SerialPort> windows_ports = {{"COM1", "\\Device\\Serial0", "", {}},
+    const std::vector<ListedPort> windows_ports = {{"COM1", "\\Device\\Serial0", "", {}},
                                                    {"COM12", "\\Device\\VCP0", "", {}}};
     EXPECT_EQ(ports_report(windows_ports, {"\\\\.\\com12", "TICK_COM1", true},
                            {"Com12", "TICK_COM2", true}),
