@@ -114,7 +114,9 @@ class ProgressOnAStuckPort(unittest.TestCase):
         terminal.type(b"\r")
         pid = terminal.process.pid
         # Nobody reads the port, so once a frame waits for room it waits for good.
+        end = time.monotonic() + 60
         while not waits_for_room(pid):
+            self.assertLess(time.monotonic(), end, "no frame came to wait for room")
             time.sleep(0.02)
         time.sleep(0.3)  # longer than the 100 ms within which a due progress line goes out
         # Stopped, the program can neither send nor draw: the port then holds every byte that
