@@ -11,6 +11,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto esc_wait = std::chrono::milliseconds(esc_wait_ms);
+constexpr char ctrl_c = '\x03';
 
 // The whole keys at the front of what waits, as key texts.
 std::string take_whole(TerminalKeys& keys, bool settled) {
@@ -18,10 +19,19 @@ std::string take_whole(TerminalKeys& keys, bool settled) {
     while (!keys.waiting.empty()) {
         const auto key = decode_key(keys.waiting, settled);
         if (!key.complete || key.length == 0) break;
+        // Ctrl+C is the break: one that came inside a key the programs do not know (Alt+Ctrl+C,
+        // or an Esc that Ctrl+C followed within the Esc wait) is still Ctrl+C, never lost.
+        const bool holds_break = keys.waiting.find(ctrl_c, 0) < key.length;
         keys.waiting.erase(0, key.length);
         // A character that code page 866 cannot hold is 0, 0; a key the programs do not know
         // gives no text at all.
-        texts += key.unmapped ? std::string(2, '\0') : key.text;
+        if (key.unmapped) {
+            texts += std::string(2, '\0');
+        } else if (key.text.empty() && holds_break) {
+            texts += ctrl_c;
+        } else {
+            texts += key.text;
+        }
     }
     return texts;
 }

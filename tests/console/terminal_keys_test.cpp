@@ -28,6 +28,8 @@ TEST(TerminalKeys, BytesBecomeKeyTextsAsTheyCome) {
         {"\x1b[99~", ""},           // a key the programs do not know
         {"\x00"s, "\0\x03"s},       // Ctrl+2
         {"a\x1b[1;5", "a"},         // the rest of the key is to come
+        {"\x1b\x03", "\x03"},       // Alt+Ctrl+C, or Esc and at once Ctrl+C: the break all the same
+        {"\x1b\x0d", ""},           // Alt+Enter: no key
     };
     for (const auto& c : cases) {
         TerminalKeys keys;
@@ -42,6 +44,10 @@ TEST(TerminalKeys, AnEscWaitsItsTimeAndStaysTheEscKey) {
     EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms - 1)), "");
     // A key split over two reads within the wait stays one key.
     EXPECT_EQ(take_bytes(keys, "[D", start + milliseconds(50)), scan_key(75));
+
+    EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
+    // Ctrl+C within the Esc wait is still the break.
+    EXPECT_EQ(take_bytes(keys, "\x03", start + milliseconds(30)), "\x03");
 
     EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
     EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms)), "\x1b");
