@@ -30,9 +30,4 @@ std::vector<CellRun> joined_runs(const std::vector<CellRun>& runs, const Screen&
     return joined;
 }
 
-std::vector<CellRun> changed_runs(const Screen& screen, const RenderState& state) {
-    RenderState after = state;
-    return joined_runs(screen_changes(screen, after, CellMatch::exact).runs, screen);
-}
-
 }  // namespace tick

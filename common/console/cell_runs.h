@@ -1,9 +1,9 @@
 #pragma once
-// What a console with cells of its own (Windows') writes to show a screen: the changed cells as
-// runs along the rows, a short gap joined. Pure: the console layer only writes the runs.
+// What a console with cells of its own (Windows') writes to show a screen: the changed cells
+// (screen_changes.h) as runs along the rows, a short gap joined. Pure: the console layer only
+// writes the runs.
 //
 //   joined_runs   the runs of changed cells with short gaps filled in from the screen
-//   changed_runs  the same for the cells that differ from what `state` shows
 
 #include <vector>
 
@@ -15,9 +15,5 @@ namespace tick {
 // Runs of one row with at most a few unchanged cells between them become one run, its gap
 // taken from `screen`, since each run is a call of its own.
 std::vector<CellRun> joined_runs(const std::vector<CellRun>& runs, const Screen& screen);
-
-// The cells of `screen` that differ from what `state` says is shown (every cell when nothing
-// is painted), within the terminal's size, as joined runs.
-std::vector<CellRun> changed_runs(const Screen& screen, const RenderState& state);
 
 }  // namespace tick

@@ -11,6 +11,11 @@ Cell letter(char c, unsigned char foreground = 7) {
     return Cell{static_cast<unsigned char>(c), foreground, 0};
 }
 
+// The runs that the Windows console writes to bring the terminal from `state` to `screen`.
+std::vector<CellRun> changed_runs(const Screen& screen, RenderState state) {
+    return joined_runs(screen_changes(screen, state, CellMatch::exact).runs, screen);
+}
+
 // A state that shows `shown` on a terminal of the given size.
 RenderState showing(const Screen& shown, int rows = screen_rows, int columns = screen_columns) {
     RenderState state;
