@@ -1,14 +1,13 @@
 #include "break_key.h"
 
 #include "end_signal.h"
+#include "key_decoder.h"
 #include "key_polling.h"
 #include "program_end.h"
 
 namespace tick {
 
 namespace {
-
-constexpr char ctrl_c = '\x03';
 
 // Whether the key texts that came hold Ctrl+C. They are walked key by key, since the code of a
 // key without a character (Ctrl+2 is 0, 3) may be the same byte.

@@ -11,6 +11,9 @@
 
 namespace tick {
 
+// Ctrl+C's key text, its control code: the break key, on every system.
+inline constexpr char ctrl_c = '\x03';
+
 // What one look at the waiting bytes found.
 struct DecodedKey {
     // False: the bytes so far begin a key whose rest has not come yet; nothing is taken.

@@ -11,7 +11,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto esc_wait = std::chrono::milliseconds(esc_wait_ms);
-constexpr char ctrl_c = '\x03';
 
 // The whole keys at the front of what waits, as key texts.
 std::string take_whole(TerminalKeys& keys, bool settled) {

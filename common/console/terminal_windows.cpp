@@ -8,6 +8,7 @@
 #include "console_output_windows.h"
 #include "end_signal.h"
 #include "input_reader_windows.h"
+#include "key_decoder.h"
 #include "key_records_windows.h"
 #include "key_source.h"
 #include "terminal.h"
@@ -171,7 +172,7 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
                 // After the keys typed before it; its wake is taken with it (an end signal's
                 // is looked at above).
                 take_wakes();
-                return keys + "\x03";
+                return keys + ctrl_c;
             }
             // A resize goes back to the caller, which repaints.
             if (!keys.empty() || resize_seen) return keys;
