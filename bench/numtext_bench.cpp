@@ -7,7 +7,7 @@
 //   after the point, a few negative.
 // Each iteration goes through all inputs once, so that every function sees exactly the same
 // ones; "per_value" is the time for one. Run with --benchmark_enable_random_interleaving so
-// that each function and its peer take turns (tools/measure-numtext does).
+// that each function and its peer take turns (bench/measure-numtext does).
 
 #include <benchmark/benchmark.h>
 
