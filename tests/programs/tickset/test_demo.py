@@ -14,7 +14,7 @@ from bmp_file import loader_rows
 from program_harness import program_path
 from tmux_harness import Pane, needs_tmux
 
-TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 DEMO = os.path.join(TOP, "tools", "demo")
 
 # The example TICKSET.INI's No1 to No18.
