@@ -3,7 +3,7 @@
 
 Usage: wine_wire.py PREFIX COMMAND...
   PREFIX   the Wine prefix the test program runs in (made before, by the tests' fixture)
-  COMMAND  runs the test program there, e.g. tests/windows/wine-run PREFIX PROGRAM.exe ARGS
+  COMMAND  runs the test program there, e.g. tests/support/wine-run PREFIX PROGRAM.exe ARGS
 
 Three pseudo-terminals become COM ports of the prefix:
   the port     TICK_TEST_PORT: the device under test; its slave keeps the line a fresh pty

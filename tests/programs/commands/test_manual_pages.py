@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 
 
 class ManualPages(unittest.TestCase):

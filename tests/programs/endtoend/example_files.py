@@ -5,7 +5,7 @@ import shutil
 
 from bmp_file import loader_rows
 
-EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "examples")
 
 
 def copy_examples(folder):

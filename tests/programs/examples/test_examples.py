@@ -11,7 +11,7 @@ import unittest
 from bmp_file import HEADER_SIZE, loader_rows
 from program_harness import ProgramRun, graphics_frame, program_path
 
-TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 EXAMPLES = os.path.join(TOP, "examples")
 
 

@@ -10,7 +10,7 @@ import unittest
 PROGRAMS = ("tickset", "tickgfx")
 # The helper programs, installed with them.
 INSTALLED = PROGRAMS + ("tickbmp", "ticksim")
-MANUALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "man")
+MANUALS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "man")
 
 
 def manual(name):
