@@ -276,7 +276,7 @@ PROGRESS = "Загружается байт:"
 
 def fault_environment(rules):
     """The environment that loads the fault shim into a program with `rules` armed: "call:n:action"
-    joined by commas, as tests/faults/fault_shim.h describes (CTest names the shim)."""
+    joined by commas, as tests/support/faults/fault_shim.h describes (CTest names the shim)."""
     shim = os.environ.get("TICK_FAULT_SHIM")
     if not shim:
         raise RuntimeError("TICK_FAULT_SHIM is not set: run through ctest")
