@@ -7,6 +7,7 @@
 #include "bitmap_files.h"
 #include "bmp_layout.h"
 #include "default_font.h"
+#include "fallback_font.h"
 #include "gzip_data.h"
 #include "psf_font.h"
 #include "text_line.h"
@@ -35,7 +36,7 @@ void run_text(const TextOptions& options) {
     const std::u32string characters = text_characters(options.text);
     const PsfFont font = load_font(options.font.empty() ? default_font_path() : options.font);
     const std::vector<std::uint8_t> line = text_line(
-        characters, font,
+        characters, font, fallback_font(),
         TextLayout{.gap = options.gap, .proportional = options.proportional, .flip = options.flip});
     write_bitmap_file(options.out, sound_bmp(line));
 }

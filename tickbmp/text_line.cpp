@@ -39,6 +39,47 @@ std::uint8_t glyph_column(const PsfFont& font, std::size_t glyph, int x) {
     return static_cast<std::uint8_t>(column);
 }
 
+// A character's glyph, from the chosen font or, where it has none, from the fallback font.
+struct FoundGlyph {
+    const PsfFont* font = nullptr;
+    std::size_t glyph = 0;
+};
+
+FoundGlyph find_glyph(char32_t character, const PsfFont& font, const PsfFont* fallback) {
+    if (const auto found = font.glyph_of.find(character); found != font.glyph_of.end()) {
+        return {&font, found->second};
+    }
+    if (fallback == nullptr) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                character_name(character) + " is not in the font " + font.name);
+    }
+    if (const auto found = fallback->glyph_of.find(character); found != fallback->glyph_of.end()) {
+        return {fallback, found->second};
+    }
+    throw BitmapToolFailure(bitmap_status::cannot_draw, character_name(character) +
+                                                            " is not in the font " + font.name +
+                                                            " nor in " + fallback->name);
+}
+
+// A fallback glyph in a cell of the chosen font's width: its own cell centred in a wider one,
+// its ink centred in a narrower one; ink is never cut, so a cell too narrow for it grows.
+std::vector<std::uint8_t> fitted_cell(const std::vector<std::uint8_t>& columns, int width) {
+    const auto inked = [](std::uint8_t c) { return c != 0; };
+    auto first = columns.begin();
+    auto end = columns.end();
+    if (static_cast<std::size_t>(width) < columns.size()) {
+        first = std::find_if(columns.begin(), columns.end(), inked);
+        end = std::find_if(columns.rbegin(), columns.rend(), inked).base();
+        if (first >= end) end = first;
+    }
+    const auto ink = static_cast<int>(end - first);
+    const int left = std::max(0, (width - ink) / 2);
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(left), 0);
+    cell.insert(cell.end(), first, end);
+    cell.resize(std::max(cell.size(), static_cast<std::size_t>(width)), 0);
+    return cell;
+}
+
 }  // namespace
 
 std::u32string text_characters(std::string_view text) {
@@ -56,27 +97,26 @@ std::u32string text_characters(std::string_view text) {
     return characters;
 }
 
-std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
-                                    const TextLayout& layout) {
+namespace {
+
+std::vector<std::uint8_t> line_of(std::u32string_view characters, const PsfFont& font,
+                                  const PsfFont* fallback, const TextLayout& layout) {
     // Every character is looked up first: a missing one matters more than the line's length.
-    std::vector<std::size_t> glyphs;
+    std::vector<FoundGlyph> glyphs;
     for (const char32_t character : characters) {
-        const auto found = font.glyph_of.find(character);
-        if (found == font.glyph_of.end()) {
-            throw BitmapToolFailure(bitmap_status::cannot_draw,
-                                    character_name(character) + " is not in the font " + font.name);
-        }
-        glyphs.push_back(found->second);
+        glyphs.push_back(find_glyph(character, font, fallback));
     }
 
     const int gap = layout.gap.value_or(layout.proportional ? 1 : 0);
     std::vector<std::uint8_t> line;
-    std::vector<std::uint8_t> cell(static_cast<std::size_t>(font.width));
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         if (i > 0) line.insert(line.end(), static_cast<std::size_t>(gap), 0);
-        for (int x = 0; x < font.width; ++x) {
-            cell[static_cast<std::size_t>(x)] = glyph_column(font, glyphs[i], x);
+        const PsfFont& drawn = *glyphs[i].font;
+        std::vector<std::uint8_t> cell(static_cast<std::size_t>(drawn.width));
+        for (int x = 0; x < drawn.width; ++x) {
+            cell[static_cast<std::size_t>(x)] = glyph_column(drawn, glyphs[i].glyph, x);
         }
+        if (&drawn != &font) cell = fitted_cell(cell, font.width);
         auto first = cell.begin();
         auto end = cell.end();
         if (layout.proportional) {
@@ -99,6 +139,18 @@ std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFon
     }
     if (layout.flip) flip_columns(line);
     return line;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
+                                    const TextLayout& layout) {
+    return line_of(characters, font, nullptr, layout);
+}
+
+std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
+                                    const PsfFont& fallback, const TextLayout& layout) {
+    return line_of(characters, font, &fallback, layout);
 }
 
 }  // namespace tick

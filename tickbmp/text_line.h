@@ -7,6 +7,9 @@
 //   text_line        the columns of the characters, cell after cell or, proportionally, only
 //                    their inked columns; refuses a character that the font lacks and a line
 //                    longer than the graphics memory (status 4, naming the character)
+//                    Given a fallback font, a character that the font lacks is drawn from it,
+//                    in a cell of the font's width; one that both lack is refused, naming
+//                    both.
 
 #include <cstdint>
 #include <optional>
@@ -33,5 +36,7 @@ std::u32string text_characters(std::string_view text);
 
 std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
                                     const TextLayout& layout);
+std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
+                                    const PsfFont& fallback, const TextLayout& layout);
 
 }  // namespace tick
