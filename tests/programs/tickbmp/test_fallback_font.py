@@ -11,7 +11,7 @@ from bmp_file import loader_rows
 from program_harness import program_path, sanitizer_options
 from test_text import DEFAULT_FONT, KOI_FONT, Font
 
-TABLE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+TABLE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                             "tickbmp", "fallback_font.cpp")
 PRICES = ["92,50 ₽", "92,50\u202f₽", "Скидка 10 %… до 31.12"]
 
