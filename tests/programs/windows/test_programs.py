@@ -181,7 +181,9 @@ class BitmapTool(WineTest):
         # The font gzip-compressed, read through zlib; the text taken as UTF-16 on Windows.
         with open(FONT, "rb") as f:
             font = f.read()
-        cases = [("Привет, Tick!",), ("ПРИВЕТ!", "--proportional", "--flip", "--gap=2")]
+        # ₽ and … from tickbmp's own font, which the .exe carries in itself.
+        cases = [("Привет, Tick!",), ("ПРИВЕТ!", "--proportional", "--flip", "--gap=2"),
+                 ("Курс 92,50 ₽…",)]
         for words in cases:
             with self.subTest(words=words):
                 outputs, reports = [], []
