@@ -163,15 +163,15 @@ struct TableGlyph {
     std::array<std::uint8_t, glyph_size> rows{};
 };
 
-// Reached only while the table is read at compile time, where calling it stops the build at
-// the fault.
+// The table is read while the program is compiled; a call of this, which is no constant
+// expression, stops the build there and shows what is wrong.
 void table_fault(const char* /*what*/) {}
 
 // The table's lines one at a time, blank lines skipped.
 struct TableLines {
     std::string_view rest;
 
-    constexpr std::string_view next() {
+    consteval std::string_view next() {
         for (;;) {
             if (rest.empty()) return {};
             const std::size_t end = rest.find('\n');
@@ -182,7 +182,7 @@ struct TableLines {
     }
 };
 
-constexpr std::size_t table_glyph_count(std::string_view table) {
+consteval std::size_t table_glyph_count(std::string_view table) {
     std::size_t count = 0;
     for (TableLines lines{table}; !lines.rest.empty();) {
         if (lines.next().starts_with("U+")) ++count;
@@ -190,7 +190,7 @@ constexpr std::size_t table_glyph_count(std::string_view table) {
     return count;
 }
 
-constexpr int hex_digit(char digit) {
+consteval int hex_digit(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
     if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
     table_fault("a code point is upper-case hexadecimal");
@@ -198,7 +198,7 @@ constexpr int hex_digit(char digit) {
 }
 
 // The one UTF-8 character that `text` holds (the table's own text is well formed).
-constexpr char32_t only_character(std::string_view text) {
+consteval char32_t only_character(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (text.size() != length) table_fault("a glyph's line shows its one character");
@@ -210,7 +210,7 @@ constexpr char32_t only_character(std::string_view text) {
 }
 
 // "U+20BD ₽ rouble sign": the code point, which the character beside it must be.
-constexpr char32_t glyph_code(std::string_view line) {
+consteval char32_t glyph_code(std::string_view line) {
     const std::size_t space = line.find(' ');
     if (!line.starts_with("U+") || space < 6 || space > 8) {
         table_fault("a glyph begins with its code point, U+ and 4 to 6 digits");
@@ -226,7 +226,7 @@ constexpr char32_t glyph_code(std::string_view line) {
     return code;
 }
 
-constexpr std::uint8_t glyph_row(std::string_view line) {
+consteval std::uint8_t glyph_row(std::string_view line) {
     if (line.size() != glyph_size) table_fault("a glyph's row is 8 pixels");
     unsigned bits = 0;
     for (std::size_t x = 0; x < line.size(); ++x) {
