@@ -57,19 +57,47 @@ std::optional<BitmapUsageError> take_whole(std::string_view name, std::string_vi
     return std::nullopt;
 }
 
+// `range` is how a message names the bounds, empty where they are too wide to be worth naming.
 std::optional<BitmapUsageError> take_real(std::string_view name, std::string_view value, double low,
-                                          double high, double& into) {
+                                          double high, std::string_view range, double& into) {
     if (!read_number(value, into) || !std::isfinite(into) || into < low || into > high) {
-        return BitmapUsageError{std::string(name) + " needs a number, not '" + std::string(value) +
-                                "'"};
+        return BitmapUsageError{std::string(name) + " needs a number" +
+                                (range.empty() ? "" : " " + std::string(range)) + ", not '" +
+                                std::string(value) + "'"};
     }
     return std::nullopt;
+}
+
+// Which subcommand takes each option that not every subcommand takes, so that an option given
+// to another one says where it belongs.
+struct OptionOwner {
+    std::string_view option;
+    std::string_view subcommand;
+};
+
+constexpr OptionOwner option_owners[] = {
+    {"--offset", "check"},       {"--pause", "check"},   {"--font", "text"},
+    {"--gap", "text"},           {"--proportional", "text"}, {"--threshold", "picture"},
+    {"--invert", "picture"},     {"--as-is", "picture"},
+};
+
+BitmapUsageError unknown_option(std::string_view subcommand, std::string_view argument,
+                                std::string_view name) {
+    for (const OptionOwner& owner : option_owners) {
+        if (owner.option == name) {
+            return BitmapUsageError{std::string(name) + " is an option of '" +
+                                    std::string(owner.subcommand) + "', not of '" +
+                                    std::string(subcommand) + "'"};
+        }
+    }
+    return BitmapUsageError{"unknown option " + std::string(argument)};
 }
 
 // The operands and options of one subcommand: `flag` takes the options without a value,
 // `valued` those with one (false when the name is none of them).
 template <typename Flag, typename Valued>
-std::optional<BitmapUsageError> read_arguments(std::span<const std::string_view> arguments,
+std::optional<BitmapUsageError> read_arguments(std::string_view subcommand,
+                                               std::span<const std::string_view> arguments,
                                                std::size_t operand_count,
                                                std::vector<std::string_view>& operands, Flag flag,
                                                Valued valued) {
@@ -86,7 +114,10 @@ std::optional<BitmapUsageError> read_arguments(std::span<const std::string_view>
         }
         const auto equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        if (equals == std::string_view::npos && flag(name)) continue;
+        if (flag(name)) {
+            if (equals == std::string_view::npos) continue;
+            return BitmapUsageError{std::string(name) + " takes no value"};
+        }
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
@@ -94,9 +125,7 @@ std::optional<BitmapUsageError> read_arguments(std::span<const std::string_view>
             value = arguments[i + 1];
         }
         std::optional<BitmapUsageError> error;
-        if (!valued(name, value, error)) {
-            return BitmapUsageError{"unknown option " + std::string(argument)};
-        }
+        if (!valued(name, value, error)) return unknown_option(subcommand, argument, name);
         if (equals == std::string_view::npos) {
             if (i + 1 >= arguments.size()) {
                 return BitmapUsageError{std::string(name) + " needs a value"};
@@ -129,12 +158,12 @@ BitmapCommand parse_check(std::span<const std::string_view> arguments) {
             return true;
         }
         if (name == "--pause") {
-            error = take_real(name, value, -1e38, 1e38, options.pause);
+            error = take_real(name, value, -1e38, 1e38, "", options.pause);
             return true;
         }
         return false;
     };
-    if (auto error = read_arguments(arguments, 1, operands, flag, valued)) return *error;
+    if (auto error = read_arguments("check", arguments, 1, operands, flag, valued)) return *error;
     options.file = operands[0];
     return options;
 }
@@ -162,7 +191,7 @@ BitmapCommand parse_text(std::span<const std::string_view> arguments) {
         }
         return false;
     };
-    if (auto error = read_arguments(arguments, 2, operands, flag, valued)) return *error;
+    if (auto error = read_arguments("text", arguments, 2, operands, flag, valued)) return *error;
     options.text = operands[0];
     options.out = operands[1];
     if (options.out.empty()) return BitmapUsageError{"OUT is empty"};
@@ -181,10 +210,10 @@ BitmapCommand parse_picture(std::span<const std::string_view> arguments) {
     auto valued = [&](std::string_view name, std::string_view value,
                       std::optional<BitmapUsageError>& error) {
         if (name != "--threshold") return false;
-        error = take_real(name, value, 0, 100, options.threshold);
+        error = take_real(name, value, 0, 100, "from 0 to 100", options.threshold);
         return true;
     };
-    if (auto error = read_arguments(arguments, 2, operands, flag, valued)) return *error;
+    if (auto error = read_arguments("picture", arguments, 2, operands, flag, valued)) return *error;
     options.in = operands[0];
     options.out = operands[1];
     if (options.in.empty() || options.out.empty()) return BitmapUsageError{"a file name is empty"};

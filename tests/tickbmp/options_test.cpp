@@ -50,9 +50,21 @@ TEST(BitmapOptions, ABadCommandLineSaysWhatIsWrong) {
         {{"check", "A", "--offset", "65536"}, "--offset needs a whole number from 0 to 65535"},
         {{"check", "A", "--offset"}, "--offset needs a value"},
         {{"check", "A", "--pause", "fast"}, "--pause needs a number, not 'fast'"},
-        {{"check", "A", "--invert"}, "unknown option --invert"},
+        {{"check", "A", "--dither=2"}, "unknown option --dither=2"},
         {{"text", "A", "B", "--gap", "-1"}, "--gap needs a whole number from 0 to 64"},
-        {{"picture", "A", "B", "--threshold", "101"}, "--threshold needs a number, not '101'"},
+        {{"picture", "A", "B", "--threshold", "101"},
+         "--threshold needs a number from 0 to 100, not '101'"},
+        {{"picture", "A", "B", "--threshold=-1"}, "--threshold needs a number from 0 to 100"},
+        // An option of another subcommand says whose it is, flags and valued ones alike.
+        {{"text", "A", "B", "--threshold", "50"},
+         "--threshold is an option of 'picture', not of 'text'"},
+        {{"check", "A", "--invert"}, "--invert is an option of 'picture', not of 'check'"},
+        {{"picture", "A", "B", "--proportional"},
+         "--proportional is an option of 'text', not of 'picture'"},
+        {{"check", "A", "--font=F"}, "--font is an option of 'text', not of 'check'"},
+        {{"text", "A", "B", "--offset", "3"}, "--offset is an option of 'check', not of 'text'"},
+        {{"text", "A", "B", "--proportional=1"}, "--proportional takes no value"},
+        {{"check", "A", "--flip="}, "--flip takes no value"},
         {{"picture", "A", ""}, "a file name is empty"},
     };
     for (const auto& [arguments, message] : cases) {
