@@ -8,6 +8,7 @@
 #include "check.h"
 #include "check_load_time.h"
 #include "line_drawing.h"
+#include "shown_text.h"
 #include "utf8.h"
 
 namespace tick {
@@ -80,7 +81,7 @@ CheckReport check_report(const CheckOptions& options, std::span<const std::uint8
     CheckReport report;
     report.sound = verdict.sound;
     report.text =
-        wrap_text(options.file + (verdict.sound ? ": sound: tickgfx sends exactly the picture."
+        wrap_text(shown_text(options.file) + (verdict.sound ? ": sound: tickgfx sends exactly the picture."
                                                 : ": unsound: tickgfx does not send exactly the "
                                                   "picture."),
                   "", "  ");

@@ -11,6 +11,7 @@
 #include "options.h"
 #include "picture_bitmap.h"
 #include "program_edge.h"
+#include "shown_text.h"
 #include "text_bitmap.h"
 #include "tool_failure.h"
 
@@ -24,7 +25,7 @@ void print(std::FILE* stream, std::string_view text) {
 int run(const std::vector<std::string_view>& arguments) {
     const tick::BitmapCommand command = tick::parse_bitmap_command(arguments);
     if (const auto* usage = std::get_if<tick::BitmapUsageError>(&command)) {
-        print(stderr, "tickbmp: " + usage->message + "\nTry 'tickbmp --help'.\n");
+        print(stderr, "tickbmp: " + tick::shown_text(usage->message) + "\nTry 'tickbmp --help'.\n");
         return tick::bitmap_status::usage;
     }
     if (const auto* request = std::get_if<tick::BitmapRequest>(&command)) {
@@ -43,7 +44,8 @@ int run(const std::vector<std::string_view>& arguments) {
         }
         return tick::bitmap_status::done;
     } catch (const tick::BitmapToolFailure& failure) {
-        print(stderr, std::string("tickbmp: ") + failure.what() + "\n");
+        // The message may hold a file name or a text from outside.
+        print(stderr, "tickbmp: " + tick::shown_text(failure.what()) + "\n");
         return failure.status;
     }
 }

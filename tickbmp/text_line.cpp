@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bmp_layout.h"
+#include "shown_text.h"
 #include "tool_failure.h"
 #include "utf8.h"
 
@@ -13,19 +14,11 @@ namespace tick {
 
 namespace {
 
-// The shortest form is the only valid one, and surrogates are no characters.
-bool is_valid(const Utf8Char& character) {
-    const char32_t code = character.code;
-    static constexpr std::array<char32_t, 5> lowest = {0, 0, 0x80, 0x800, 0x10000};
-    return character.length != 0 && character.complete && code >= lowest[character.length] &&
-           code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-}
-
 // 'Ж' (U+0416); a control character by its number alone, so that the message stays one line.
 std::string character_name(char32_t code) {
     std::array<char, 16> number{};
     std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(code));
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return number.data();
+    if (is_control_character(code)) return number.data();
     std::string name = "'";
     append_utf8(name, code);
     return name + "' (" + number.data() + ")";
@@ -87,7 +80,7 @@ std::u32string text_characters(std::string_view text) {
     std::u32string characters;
     for (std::size_t at = 0; at < text.size();) {
         const Utf8Char character = read_utf8(text, at);
-        if (!is_valid(character)) {
+        if (!is_character(character)) {
             throw BitmapToolFailure(bitmap_status::usage, "the text is not UTF-8 (at byte " +
                                                               std::to_string(at + 1) + ")");
         }

@@ -36,6 +36,13 @@ Utf8Char read_utf8(std::string_view input, std::size_t at) {
     return {length, true, code};
 }
 
+bool is_character(const Utf8Char& character) {
+    static constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const char32_t code = character.code;
+    return character.length != 0 && character.complete && code >= lowest[character.length] &&
+           code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

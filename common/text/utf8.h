@@ -18,6 +18,9 @@ struct Utf8Char {
 
 Utf8Char read_utf8(std::string_view input, std::size_t at);
 
+// Whether what read_utf8 found is a character: all of it, in its shortest form, no surrogate.
+bool is_character(const Utf8Char& character);
+
 // The characters of a UTF-8 text, for laying it out in columns: each byte that is no
 // continuation byte begins one.
 std::size_t utf8_characters(std::string_view text);

@@ -49,6 +49,21 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(message.encode(), done.stderr)
         self.assertEqual(os.listdir(self.folder), [])
 
+    def test_names_and_arguments_are_shown_with_control_characters_escaped(self):
+        # (the arguments, the status, what the message shows)
+        cases = [
+            (("check", b"LOGO\x1b[31m.BMP"), 3, b"tickbmp: LOGO<U+001B>[31m.BMP: "),
+            (("picture", b"\xc2\x9b2J.png", "B.BMP"), 3, b"tickbmp: <U+009B>2J.png: "),
+            (("text", "A", "B.BMP", b"--\x1b]0;title\x07"), 2,
+             b"tickbmp: unknown option --<U+001B>]0;title<U+0007>\n"),
+        ]
+        for arguments, status, shown in cases:
+            with self.subTest(arguments=arguments):
+                done = self.tickbmp(*arguments)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertTrue(done.stderr.startswith(shown), done.stderr)
+                self.assertNotRegex(done.stderr, rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]")
+
 
 if __name__ == "__main__":
     unittest.main()
