@@ -80,11 +80,11 @@ CheckReport check_report(const CheckOptions& options, std::span<const std::uint8
     const BmpVerdict verdict = check_bmp(file, options.offset);
     CheckReport report;
     report.sound = verdict.sound;
-    report.text =
-        wrap_text(shown_text(options.file) + (verdict.sound ? ": sound: tickgfx sends exactly the picture."
-                                                : ": unsound: tickgfx does not send exactly the "
-                                                  "picture."),
-                  "", "  ");
+    report.text = wrap_text(
+        shown_text(options.file) + (verdict.sound ? ": sound: tickgfx sends exactly the picture."
+                                                  : ": unsound: tickgfx does not send exactly the "
+                                                    "picture."),
+        "", "  ");
     for (const std::string& finding : verdict.findings) {
         report.text += wrap_text(finding, "- ", "  ");
     }

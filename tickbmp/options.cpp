@@ -76,9 +76,9 @@ struct OptionOwner {
 };
 
 constexpr OptionOwner option_owners[] = {
-    {"--offset", "check"},       {"--pause", "check"},   {"--font", "text"},
-    {"--gap", "text"},           {"--proportional", "text"}, {"--threshold", "picture"},
-    {"--invert", "picture"},     {"--as-is", "picture"},
+    {"--offset", "check"},   {"--pause", "check"},       {"--font", "text"},
+    {"--gap", "text"},       {"--proportional", "text"}, {"--threshold", "picture"},
+    {"--invert", "picture"}, {"--as-is", "picture"},
 };
 
 BitmapUsageError unknown_option(std::string_view subcommand, std::string_view argument,

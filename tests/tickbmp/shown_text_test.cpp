@@ -17,8 +17,12 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreShownByNumber) {
         {"line\nbreak\tand\rreturn", "line<U+000A>break<U+0009>and<U+000D>return"},
         {"del\x7f", "del<U+007F>"},
         // C1 codes in UTF-8 (U+009B is a terminal's one-byte CSI), and the byte alone.
-        {"c1\xc2\x9b" "2J", "c1<U+009B>2J"},
-        {"raw\x9b" "2J", "raw<0x9B>2J"},
+        {"c1\xc2\x9b"
+         "2J",
+         "c1<U+009B>2J"},
+        {"raw\x9b"
+         "2J",
+         "raw<0x9B>2J"},
         // Not UTF-8: a lone lead byte, an overlong form, a surrogate, a cut end.
         {"\xff\xfe", "<0xFF><0xFE>"},
         {"\xc0\x9b", "<0xC0><0x9B>"},
