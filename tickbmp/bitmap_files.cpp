@@ -12,9 +12,25 @@ namespace tick {
 
 namespace {
 
+// The run-time error gives a folder, a device and a missing file one number; what the name is
+// tells the user more.
+std::string why_not_used(const std::string& path, const RunTimeError& error) {
+    switch (file_kind(path)) {
+        case FileKind::folder:
+            return "is a folder";
+        case FileKind::not_regular:
+            return "is not a regular file";
+        case FileKind::link_loop:
+            return "too many levels of links";
+        case FileKind::regular:
+        case FileKind::missing:
+            break;
+    }
+    return std::string(error_message(error.number()));
+}
+
 [[noreturn]] void fail_on_file(const std::string& path, const RunTimeError& error) {
-    throw BitmapToolFailure(bitmap_status::file,
-                            path + ": " + std::string(error_message(error.number())));
+    throw BitmapToolFailure(bitmap_status::file, path + ": " + why_not_used(path, error));
 }
 
 }  // namespace

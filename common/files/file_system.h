@@ -67,6 +67,14 @@ std::string find_case_variant(std::string_view name);
 // where the exact one is missing; a part without a variant is kept as it is.
 std::string find_path_ignoring_case(std::string_view name);
 
+// What a name is, for a message that says why it cannot be used as a file: the programs' errors
+// give one number to a folder, a device and a missing file alike.
+enum class FileKind { regular, missing, folder, not_regular, link_loop };
+
+// Links are followed; a missing name is looked up as open_for_reading looks it up. A name that
+// cannot be looked at (no access to its folder) is taken as regular: nothing more can be told.
+FileKind file_kind(std::string_view name);
+
 // Opens an existing regular file for reading. When the exact name is missing, its one case
 // variant is opened. A folder, a FIFO or a device is refused without waiting on it.
 File open_for_reading(std::string_view name);

@@ -136,6 +136,21 @@ std::string find_path_ignoring_case(std::string_view name) {
     }
 }
 
+FileKind file_kind(std::string_view name) {
+    struct stat status {};
+    std::string path(name);
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT && folder_exists(path)) {
+        path = find_case_variant(name);
+        if (path.empty()) return FileKind::missing;
+    }
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ELOOP) return FileKind::link_loop;
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::missing : FileKind::regular;
+    }
+    if (S_ISDIR(status.st_mode)) return FileKind::folder;
+    return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::not_regular;
+}
+
 File open_for_reading(std::string_view name) {
     std::string path(name);
     // O_NONBLOCK keeps a FIFO without a writer from holding the program at the open.

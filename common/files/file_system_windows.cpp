@@ -116,6 +116,31 @@ std::string find_path_ignoring_case(std::string_view name) {
     return std::string(name);
 }
 
+FileKind file_kind(std::string_view name) {
+    if (name.empty()) return FileKind::missing;
+    const std::wstring path = native_name(name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD failure = ::GetLastError();
+        if (failure == ERROR_CANT_RESOLVE_FILENAME) return FileKind::link_loop;
+        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) {
+            return FileKind::missing;
+        }
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FileKind::folder;
+    }
+    // A device (NUL, CON, COM1) or a pipe: asked without reading or writing it.
+    void* const handle = ::CreateFileW(path.c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? FileKind::link_loop
+                                                                : FileKind::regular;
+    }
+    const File file(reinterpret_cast<NativeHandle>(handle), std::string(name));
+    return ::GetFileType(handle) == FILE_TYPE_DISK ? FileKind::regular : FileKind::not_regular;
+}
+
 File open_for_reading(std::string_view name) {
     // The system takes an empty name for a missing folder; it names no file.
     if (name.empty()) raise_error(error::file_not_found);

@@ -49,6 +49,28 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(message.encode(), done.stderr)
         self.assertEqual(os.listdir(self.folder), [])
 
+    def test_a_name_that_is_no_file_says_what_it_is(self):
+        os.mkdir(os.path.join(self.folder, "FOLDER"))
+        os.mkfifo(os.path.join(self.folder, "FIFO"))
+        os.symlink("LOOP2", os.path.join(self.folder, "LOOP1"))
+        os.symlink("LOOP1", os.path.join(self.folder, "LOOP2"))
+        os.symlink("FOLDER", os.path.join(self.folder, "TO-FOLDER"))
+        kinds = [("FOLDER", "is a folder"), ("TO-FOLDER", "is a folder"),
+                 ("FIFO", "is not a regular file"), ("/dev/null", "is not a regular file"),
+                 ("LOOP1", "too many levels of links")]
+        # Each name as the file that check reads, the picture, the font and OUT.
+        roles = [lambda name: ("check", name), lambda name: ("picture", name, "OUT.BMP"),
+                 lambda name: ("text", "A", "OUT.BMP", "--font", name),
+                 lambda name: ("text", "A", name)]
+        for name, what in kinds:
+            for role in roles:
+                with self.subTest(arguments=role(name)):
+                    done = self.tickbmp(*role(name))
+                    self.assertEqual(done.returncode, 3, done.stderr)
+                    self.assertEqual(done.stderr, f"tickbmp: {name}: {what}\n".encode())
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["FIFO", "FOLDER", "LOOP1", "LOOP2", "TO-FOLDER"])
+
     def test_names_and_arguments_are_shown_with_control_characters_escaped(self):
         # (the arguments, the status, what the message shows)
         cases = [
