@@ -11,6 +11,7 @@
 #include "options.h"
 #include "picture_bitmap.h"
 #include "program_edge.h"
+#include "save_cleanup.h"
 #include "shown_text.h"
 #include "text_bitmap.h"
 #include "tool_failure.h"
@@ -55,6 +56,8 @@ int run(const std::vector<std::string_view>& arguments) {
 int main(int argc, char** argv) {
     try {
         const tick::Utf8Output output;
+        // A break or an end signal leaves no temporary file beside OUT.
+        const tick::SaveCleanup save_cleanup;
         const std::vector<std::string> arguments = tick::program_arguments(argc, argv);
         return run({arguments.begin(), arguments.end()});
     } catch (const std::exception& failure) {

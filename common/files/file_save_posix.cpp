@@ -12,6 +12,7 @@
 #include "posix_descriptor.h"
 #include "retry.h"
 #include "run_time_error.h"
+#include "save_cleanup.h"
 
 namespace tick {
 
@@ -77,7 +78,9 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 }  // namespace
 
 TemporaryName::~TemporaryName() {
-    if (!path.empty()) ::unlink(path.c_str());
+    if (path.empty()) return;
+    ::unlink(path.c_str());
+    forget_temporary(path);
 }
 
 FileSave::FileSave(std::string_view name) {
@@ -105,6 +108,8 @@ FileSave::FileSave(std::string_view name) {
 }
 
 void FileSave::create_temporary(bool replacing, const File& old_file) {
+    // An end signal between the file's creation and its hold would leave it behind.
+    const SaveStepHold hold;
     std::random_device seed;
     std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed() ^
                            static_cast<std::uint64_t>(::getpid()));
@@ -125,6 +130,7 @@ void FileSave::create_temporary(bool replacing, const File& old_file) {
             raise_file_error(errno, FileUse::writing, target_);
         }
         temporary_.path = path;
+        hold_temporary(path);
         file_ = File(descriptor, std::move(path));
         if (replacing) {
             struct stat status {};
@@ -162,10 +168,15 @@ void FileSave::empty_old_file() {
 }
 
 void FileSave::put_in_place() {
-    const int renamed =
-        retry_interrupted([&] { return ::rename(temporary_.path.c_str(), target_.c_str()); });
-    if (renamed != 0) raise_file_error(errno, FileUse::writing, target_);
-    temporary_.release();
+    {
+        // The name is forgotten with the rename, so that an end signal never removes it twice.
+        const SaveStepHold hold;
+        const int renamed =
+            retry_interrupted([&] { return ::rename(temporary_.path.c_str(), target_.c_str()); });
+        if (renamed != 0) raise_file_error(errno, FileUse::writing, target_);
+        forget_temporary(temporary_.path);
+        temporary_.release();
+    }
     old_file_.close(FileUse::writing);
     // The rename is on the disk only once the folder is. A folder that cannot be opened for
     // reading cannot be synced; the new content is in place all the same.

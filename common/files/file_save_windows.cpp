@@ -10,6 +10,7 @@
 
 #include "file_save.h"
 #include "run_time_error.h"
+#include "save_cleanup.h"
 #include "windows_file.h"
 
 namespace tick {
@@ -61,6 +62,7 @@ std::mt19937_64 seeded_random() {
 TemporaryName::~TemporaryName() {
     if (path.empty()) return;
     if (const auto name = wide_name(path)) ::DeleteFileW(name->c_str());
+    forget_temporary(path);
 }
 
 FileSave::FileSave(std::string_view name) : target_(name) {
@@ -98,13 +100,16 @@ FileSave::FileSave(std::string_view name) : target_(name) {
 }
 
 void FileSave::create_temporary(bool replacing, const File& /*old_file*/) {
+    // A break between the file's creation and its hold would leave it behind.
+    const SaveStepHold hold;
     std::mt19937_64 random = seeded_random();
     for (int attempt = 0; attempt < most_name_attempts; ++attempt) {
         std::string path = temporary_name_for(target_, random, ".tmp");
         const std::wstring wide = native_name(path);
-        // CREATE_NEW: a name already in the folder, planted or left over, is never used.
-        void* const handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        // CREATE_NEW: a name already in the folder, planted or left over, is never used. Shared
+        // for deletion only, so that a break can remove it while it is open.
+        void* const handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = ::GetLastError();
             if (failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS) continue;
@@ -115,6 +120,7 @@ void FileSave::create_temporary(bool replacing, const File& /*old_file*/) {
             raise_file_error(static_cast<int>(failure), FileUse::writing, target_);
         }
         temporary_.path = path;
+        hold_temporary(path);
         file_ = File(reinterpret_cast<NativeHandle>(handle), std::move(path));
         // The old file's attributes and access rights pass to the new one in ReplaceFileW.
         return;
@@ -134,12 +140,16 @@ void FileSave::empty_old_file() {
 }
 
 void FileSave::put_in_place() {
+    // A break waits until the new file has the old one's name (or the old file has it back), and
+    // the backup name is gone.
+    const SaveStepHold hold;
     const std::wstring target = native_name(target_);
     const std::wstring temporary = native_name(temporary_.path);
     if (!old_file_.is_open()) {
         if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
             raise_file_error(last_error(), FileUse::writing, target_);
         }
+        forget_temporary(temporary_.path);
         temporary_.release();
         return;
     }
@@ -169,6 +179,7 @@ void FileSave::put_in_place() {
     const std::wstring backup_name = native_name(backup.path);
     if (::ReplaceFileW(target.c_str(), temporary.c_str(), backup_name.c_str(), 0, nullptr,
                        nullptr) != 0) {
+        forget_temporary(temporary_.path);
         temporary_.release();
         return;
     }

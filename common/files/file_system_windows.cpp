@@ -130,12 +130,12 @@ FileKind file_kind(std::string_view name) {
         return FileKind::folder;
     }
     // A device (NUL, CON, COM1) or a pipe: asked without reading or writing it.
-    void* const handle = ::CreateFileW(path.c_str(), 0,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    void* const handle =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return ::GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? FileKind::link_loop
-                                                                : FileKind::regular;
+                                                               : FileKind::regular;
     }
     const File file(reinterpret_cast<NativeHandle>(handle), std::string(name));
     return ::GetFileType(handle) == FILE_TYPE_DISK ? FileKind::regular : FileKind::not_regular;

@@ -13,7 +13,8 @@ import tempfile
 import unittest
 
 from bmp_file import HEADER_SIZE
-from program_harness import loader_settings, program_path, sanitizer_options
+from program_harness import (fault_environment, leftover_pattern, loader_settings, program_path,
+                             sanitizer_options)
 from ticksim_harness import Simulator
 
 FONTS = "/usr/share/consolefonts"
@@ -263,6 +264,36 @@ class TextBitmap(unittest.TestCase):
                     os.remove(self.path(out))
                 self.assertEqual(os.listdir(self.path("sub")), [])
                 self.assertEqual(sorted(os.listdir(self.folder)), ["sub"])
+
+    def test_an_end_signal_while_out_is_written_leaves_no_temporary_file(self):
+        old = b"the bitmap of yesterday"
+        new = self.make(WORD)
+        # (the call at which the program is stopped and signalled, the signal, OUT afterwards):
+        # while the temporary file is written and flushed the old OUT stays; a signal that comes
+        # while the new one takes OUT's name waits until it has it.
+        cases = [("write:1:stop", signal.SIGINT, old), ("fsync:1:stop", signal.SIGTERM, old),
+                 ("rename:1:stop", signal.SIGHUP, new)]
+        for rules, end, out in cases:
+            with self.subTest(rules=rules, signal=end):
+                with open(self.path("LINE.bmp"), "wb") as f:
+                    f.write(old)
+                program = subprocess.Popen(
+                    [program_path("TICKBMP"), "text", WORD, "LINE.bmp"], cwd=self.folder,
+                    env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **sanitizer_options(),
+                         **fault_environment(rules)},
+                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                self.addCleanup(program.kill)
+                _, status = os.waitpid(program.pid, os.WUNTRACED)
+                self.assertTrue(os.WIFSTOPPED(status), status)
+                self.assertTrue(any(leftover_pattern("LINE.bmp").fullmatch(name)
+                                    for name in os.listdir(self.folder)))
+                program.send_signal(end)
+                program.send_signal(signal.SIGCONT)
+                self.assertEqual(program.wait(timeout=60), -end, program.stderr.read())
+                program.stderr.close()
+                self.assertEqual(os.listdir(self.folder), ["LINE.bmp"])
+                with open(self.path("LINE.bmp"), "rb") as f:
+                    self.assertEqual(f.read(), out)
 
 
 if __name__ == "__main__":

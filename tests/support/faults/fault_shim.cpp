@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ constexpr std::array<std::string_view, call_count> call_names = {
     "open",  "write", "fsync",    "fchmod", "fchown", "ftruncate",
     "fstat", "lstat", "readlink", "rename", "close"};
 
-enum class Action { fail, short_write, plant };
+enum class Action { fail, short_write, plant, stop };
 
 struct Rule {
     Call call = open_call;
@@ -135,6 +136,10 @@ bool parse_rule(std::string_view text, Rule& rule) {
         rule.action = Action::plant;
         return true;
     }
+    if (action == "stop") {
+        rule.action = Action::stop;
+        return true;
+    }
     for (const auto& known : errno_names) {
         if (known.name == action) {
             rule.action = Action::fail;
@@ -224,6 +229,11 @@ const Rule* count(Call call, std::string_view object) {
     for (std::size_t i = 0; i < s.rule_count; ++i) {
         const Rule& rule = s.rules[i];
         if (rule.call == call && (nth == rule.nth || (rule.onward && nth > rule.nth))) {
+            // A stop is the same for every call, and the call then goes on as usual.
+            if (rule.action == Action::stop) {
+                ::raise(SIGSTOP);
+                return nullptr;
+            }
             return &rule;
         }
     }

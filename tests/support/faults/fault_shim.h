@@ -10,7 +10,9 @@
 // - an errno name (ENOSPC, EIO, EACCES, EINTR, ...): fails with that errno, doing nothing;
 // - "short" (write): writes only the first half of the bytes;
 // - "plant" (an open that creates): first puts a stranger's file (the text "stranger\n") at the
-//   name, so that the call meets a name already taken.
+//   name, so that the call meets a name already taken;
+// - "stop": the process first stops itself (SIGSTOP), so that a test can send it a signal at
+//   that step, then makes the call as usual once it is continued.
 // Counted are only the calls on regular files and folders (and opens outside /dev and /proc), so
 // that the terminal, pipes and serial devices do not move the count. With TICK_FAULT_TRACE set
 // to a file name, each counted call is also appended to that file.
