@@ -3,9 +3,13 @@
 // Russian and Latin letters, found where the system keeps it.
 
 #include <string>
+#include <string_view>
 
 namespace tick {
 
 std::string default_font_path();
+
+// Where the default font comes from, for the message when it is missing.
+extern const std::string_view default_font_source;
 
 }  // namespace tick

@@ -31,10 +31,10 @@ bool is_gzip(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0x8B;
 }
 
-std::optional<std::string> uncompressed(std::string_view bytes, std::size_t limit) {
+std::variant<std::string, GzipFault> uncompressed(std::string_view bytes, std::size_t limit) {
     if (!is_gzip(bytes)) return std::string(bytes);
     Inflater inflater;
-    if (!inflater.ready) return std::nullopt;
+    if (!inflater.ready) return GzipFault::damaged;
     z_stream& stream = inflater.stream;
 
     // zlib takes no const input, but it only reads it.
@@ -51,16 +51,16 @@ std::optional<std::string> uncompressed(std::string_view bytes, std::size_t limi
         const int result = inflate(&stream, Z_NO_FLUSH);
         left -= piece - stream.avail_in;
         out.append(buffer.data(), buffer.size() - stream.avail_out);
-        if (out.size() > limit) return std::nullopt;
+        if (out.size() > limit) return GzipFault::too_large;
         if (result == Z_STREAM_END) {
             if (left == 0) return out;
             // gzip files may hold several members one after another.
-            if (inflateReset(&stream) != Z_OK) return std::nullopt;
+            if (inflateReset(&stream) != Z_OK) return GzipFault::damaged;
             continue;
         }
         // Z_BUF_ERROR with input left means no progress: the data is damaged or cut short.
-        if (result != Z_OK) return std::nullopt;
-        if (left == 0 && stream.avail_out != 0) return std::nullopt;  // cut short
+        if (result != Z_OK) return GzipFault::damaged;
+        if (left == 0 && stream.avail_out != 0) return GzipFault::damaged;  // cut short
     }
 }
 

@@ -3,18 +3,21 @@
 // compression.
 //
 //   uncompressed  gzip data inflated (every member of it); any other bytes as they are.
-//                 Empty when the gzip data is damaged, cut short or would grow past `limit`.
+//                 Instead, the fault: the gzip data is damaged or cut short, or it would grow
+//                 past `limit` (inflating stops there).
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace tick {
 
 // Whether `bytes` begin as gzip data does.
 bool is_gzip(std::string_view bytes);
 
-std::optional<std::string> uncompressed(std::string_view bytes, std::size_t limit);
+enum class GzipFault { damaged, too_large };
+
+std::variant<std::string, GzipFault> uncompressed(std::string_view bytes, std::size_t limit);
 
 }  // namespace tick

@@ -25,8 +25,15 @@ constexpr std::uint8_t psf2_magic[] = {0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint32_t psf2_has_table = 0x01;
 constexpr std::size_t psf2_header_size = 32;
 
+// A font that the line cannot show.
 [[noreturn]] void refuse(std::string_view name, const std::string& why) {
     throw BitmapToolFailure(bitmap_status::cannot_draw, std::string(name) + ": " + why);
+}
+
+// A file that is no PSF font, or one cut short or damaged: it cannot be read, as a picture file
+// that is no picture cannot.
+[[noreturn]] void refuse_unreadable(std::string_view name, const std::string& why) {
+    throw BitmapToolFailure(bitmap_status::file, std::string(name) + ": " + why);
 }
 
 std::uint32_t u32_at(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -61,8 +68,8 @@ Layout psf1_layout(std::span<const std::uint8_t> bytes) {
 }
 
 Layout psf2_layout(std::span<const std::uint8_t> bytes, std::string_view name) {
-    if (bytes.size() < psf2_header_size) refuse(name, "cut short in its header");
-    if (u32_at(bytes, 4) != 0) refuse(name, "a PSF 2 font of an unknown version");
+    if (bytes.size() < psf2_header_size) refuse_unreadable(name, "cut short in its header");
+    if (u32_at(bytes, 4) != 0) refuse_unreadable(name, "a PSF 2 font of an unknown version");
     Layout layout;
     layout.glyphs_at = u32_at(bytes, 8);
     layout.has_table = (u32_at(bytes, 12) & psf2_has_table) != 0;
@@ -70,9 +77,9 @@ Layout psf2_layout(std::span<const std::uint8_t> bytes, std::string_view name) {
     layout.glyph_size = u32_at(bytes, 20);
     layout.height = u32_at(bytes, 24);
     layout.width = u32_at(bytes, 28);
-    if (layout.glyphs_at < psf2_header_size) refuse(name, "its header is damaged");
+    if (layout.glyphs_at < psf2_header_size) refuse_unreadable(name, "its header is damaged");
     if (layout.glyph_size != layout.height * ((layout.width + 7) / 8)) {
-        refuse(name, "its glyph size does not match its cell");
+        refuse_unreadable(name, "its glyph size does not match its cell");
     }
     return layout;
 }
@@ -82,7 +89,8 @@ void read_psf1_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFon
     for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
         bool in_sequences = false;
         for (;;) {
-            if (at + 2 > bytes.size()) refuse(font.name, "its Unicode table is cut short");
+            if (at + 2 > bytes.size())
+                refuse_unreadable(font.name, "its Unicode table is cut short");
             const auto code = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
             at += 2;
             if (code == 0xFFFF) break;
@@ -97,7 +105,7 @@ void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFon
     for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
         bool in_sequences = false;
         for (;;) {
-            if (at >= bytes.size()) refuse(font.name, "its Unicode table is cut short");
+            if (at >= bytes.size()) refuse_unreadable(font.name, "its Unicode table is cut short");
             if (bytes[at] == 0xFF) {
                 ++at;
                 break;
@@ -109,7 +117,7 @@ void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFon
             }
             const Utf8Char character = read_utf8(table, at);
             if (character.length == 0 || !character.complete) {
-                refuse(font.name, "its Unicode table is damaged");
+                refuse_unreadable(font.name, "its Unicode table is damaged");
             }
             at += character.length;
             if (!in_sequences) font.glyph_of.try_emplace(character.code, glyph);
@@ -121,10 +129,10 @@ void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFon
 
 PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name) {
     const bool version1 = starts_with(bytes, psf1_magic) && bytes.size() >= psf1_header_size;
-    if (!version1 && !starts_with(bytes, psf2_magic)) refuse(name, "not a PSF font");
+    if (!version1 && !starts_with(bytes, psf2_magic)) refuse_unreadable(name, "not a PSF font");
     const Layout layout = version1 ? psf1_layout(bytes) : psf2_layout(bytes, name);
     if (layout.width == 0 || layout.height == 0 || layout.glyph_count == 0) {
-        refuse(name, "its header is damaged");
+        refuse_unreadable(name, "its header is damaged");
     }
     if (layout.width > line_max_columns) refuse(name, "its glyphs are wider than the line");
     if (layout.height > psf_max_height) {
@@ -135,7 +143,7 @@ PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name
     }
     // Each factor is below 2^32, so neither product overflows.
     const std::uint64_t glyphs_end = layout.glyphs_at + layout.glyph_count * layout.glyph_size;
-    if (glyphs_end > bytes.size()) refuse(name, "cut short in its glyphs");
+    if (glyphs_end > bytes.size()) refuse_unreadable(name, "cut short in its glyphs");
 
     PsfFont font;
     font.name = name;

@@ -5,8 +5,9 @@
 //   read_psf_font  the font in `bytes` (uncompressed); refuses one that the line cannot show
 //   glyph_pixel    whether a pixel of a glyph is set
 //
-// read_psf_font throws a BitmapToolFailure with status 4 whose message names the font: not a
-// PSF font, cut short, without a Unicode table, or taller than the line's 8 LEDs.
+// read_psf_font throws a BitmapToolFailure whose message names the font: with status 3 for a
+// file that is not a PSF font or is cut short or damaged, with status 4 for a font without a
+// Unicode table or larger than the line's 8 LEDs.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bitmap_files.h"
 #include "bmp_layout.h"
 #include "default_font.h"
 #include "fallback_font.h"
+#include "file_system.h"
 #include "gzip_data.h"
 #include "psf_font.h"
 #include "text_line.h"
@@ -21,12 +23,30 @@ namespace {
 constexpr std::size_t font_size_limit = std::size_t{64} << 20;
 
 PsfFont load_font(const std::string& path) {
-    const std::optional<std::string> bytes = uncompressed(read_whole_file(path), font_size_limit);
-    if (!bytes) {
-        throw BitmapToolFailure(bitmap_status::cannot_draw,
+    const auto bytes = uncompressed(read_whole_file(path), font_size_limit);
+    if (const auto* fault = std::get_if<GzipFault>(&bytes)) {
+        if (*fault == GzipFault::too_large) {
+            throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                    path + ": its gzip data grows past " +
+                                        std::to_string(font_size_limit >> 20) +
+                                        " MiB, far more than a console font; not read further");
+        }
+        throw BitmapToolFailure(bitmap_status::file,
                                 path + ": its gzip data is damaged or cut short");
     }
-    return read_psf_font(byte_view(*bytes), path);
+    return read_psf_font(byte_view(std::get<std::string>(bytes)), path);
+}
+
+// The font named, or the default one, which says where it comes from when it is missing.
+PsfFont chosen_font(const std::string& named) {
+    if (!named.empty()) return load_font(named);
+    const std::string path = default_font_path();
+    if (file_kind(path) == FileKind::missing) {
+        throw BitmapToolFailure(bitmap_status::file, path + ": the default font is missing (" +
+                                                         std::string(default_font_source) +
+                                                         "); name another with --font FILE");
+    }
+    return load_font(path);
 }
 
 }  // namespace
@@ -34,7 +54,7 @@ PsfFont load_font(const std::string& path) {
 void run_text(const TextOptions& options) {
     // A usage fault is told before any file is touched.
     const std::u32string characters = text_characters(options.text);
-    const PsfFont font = load_font(options.font.empty() ? default_font_path() : options.font);
+    const PsfFont font = chosen_font(options.font);
     const std::vector<std::uint8_t> line = text_line(
         characters, font, fallback_font(),
         TextLayout{.gap = options.gap, .proportional = options.proportional, .flip = options.flip});

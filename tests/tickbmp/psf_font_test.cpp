@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "gzip_data.h"
@@ -158,7 +160,7 @@ TEST(PsfFont, Version2TakesAnyWidthAndAUtf8Table) {
     EXPECT_EQ(drawn(font, 1), wide.rows);
 }
 
-TEST(PsfFont, AFontTheLineCannotShowIsRefusedByName) {
+TEST(PsfFont, AFontThatCannotBeReadOrShownIsRefusedByName) {
     const std::vector<TestGlyph> glyphs = {blank, letter_i};
     const std::vector<TestGlyph> tall = {
         {std::vector<std::string>(9, "#"), U"I", U""},
@@ -173,29 +175,42 @@ TEST(PsfFont, AFontTheLineCannotShowIsRefusedByName) {
     const Bytes whole = psf1(6, glyphs);
     const std::size_t glyphs_end = 4 + 256 * 6;
 
-    const std::vector<std::pair<Bytes, std::string>> cases = {
-        {{'B', 'M', 0, 0, 0, 0}, "F: not a PSF font"},
-        {{0x36, 0x04, 0x02}, "F: not a PSF font"},
-        {psf1(6, glyphs, 0x00), "F: has no Unicode table"},
-        {psf2(5, 6, glyphs, false), "F: has no Unicode table"},
-        {psf1(9, tall), "F: 9 pixels high, taller than the line's 8 LEDs"},
-        {psf2(5, 16, {{std::vector<std::string>(16, "#"), U"I", U""}}),
+    // A header that declares more glyphs, or glyphs further on, than the file holds: refused
+    // before anything is taken from it.
+    Bytes huge_count = psf2(5, 6, glyphs);
+    huge_count[16] = huge_count[17] = huge_count[18] = huge_count[19] = 0xFF;
+    Bytes far_glyphs = psf2(5, 6, glyphs);
+    far_glyphs[8] = far_glyphs[9] = far_glyphs[10] = far_glyphs[11] = 0xFF;
+
+    constexpr int unreadable = bitmap_status::file;
+    constexpr int cannot_draw = bitmap_status::cannot_draw;
+    const std::vector<std::tuple<Bytes, int, std::string>> cases = {
+        {{'B', 'M', 0, 0, 0, 0}, unreadable, "F: not a PSF font"},
+        {{0x36, 0x04, 0x02}, unreadable, "F: not a PSF font"},
+        {psf1(6, glyphs, 0x00), cannot_draw, "F: has no Unicode table"},
+        {psf2(5, 6, glyphs, false), cannot_draw, "F: has no Unicode table"},
+        {psf1(9, tall), cannot_draw, "F: 9 pixels high, taller than the line's 8 LEDs"},
+        {psf2(5, 16, {{std::vector<std::string>(16, "#"), U"I", U""}}), cannot_draw,
          "F: 16 pixels high, taller than the line's 8 LEDs"},
-        {psf1(0, {}), "F: its header is damaged"},
-        {{whole.begin(), whole.begin() + glyphs_end - 1}, "F: cut short in its glyphs"},
-        {{whole.begin(), whole.end() - 1}, "F: its Unicode table is cut short"},
-        {{whole.begin(), whole.begin() + glyphs_end}, "F: its Unicode table is cut short"},
-        {{0x72, 0xB5, 0x4A, 0x86, 0}, "F: cut short in its header"},
-        {no_version_2, "F: a PSF 2 font of an unknown version"},
-        {bad_glyph_size, "F: its glyph size does not match its cell"},
-        {bad_utf8, "F: its Unicode table is damaged"},
+        {psf1(0, {}), unreadable, "F: its header is damaged"},
+        {{whole.begin(), whole.begin() + glyphs_end - 1}, unreadable, "F: cut short in its glyphs"},
+        {huge_count, unreadable, "F: cut short in its glyphs"},
+        {far_glyphs, unreadable, "F: cut short in its glyphs"},
+        {{whole.begin(), whole.end() - 1}, unreadable, "F: its Unicode table is cut short"},
+        {{whole.begin(), whole.begin() + glyphs_end},
+         unreadable,
+         "F: its Unicode table is cut short"},
+        {{0x72, 0xB5, 0x4A, 0x86, 0}, unreadable, "F: cut short in its header"},
+        {no_version_2, unreadable, "F: a PSF 2 font of an unknown version"},
+        {bad_glyph_size, unreadable, "F: its glyph size does not match its cell"},
+        {bad_utf8, unreadable, "F: its Unicode table is damaged"},
     };
-    for (const auto& [bytes, message] : cases) {
+    for (const auto& [bytes, status, message] : cases) {
         try {
             read_psf_font(bytes, "F");
             ADD_FAILURE() << "taken: " << message;
         } catch (const BitmapToolFailure& failure) {
-            EXPECT_EQ(failure.status, bitmap_status::cannot_draw) << message;
+            EXPECT_EQ(failure.status, status) << message;
             EXPECT_EQ(std::string(failure.what()).substr(0, message.size()), message);
         }
     }
@@ -224,11 +239,12 @@ TEST(GzipData, ACompressedFontComesBackWholeAndAPlainOneAsItIs) {
     const std::string packed = gzipped(plain);
     ASSERT_TRUE(is_gzip(packed));
     ASSERT_LT(packed.size(), plain.size());
-    EXPECT_EQ(uncompressed(packed, plain.size()), plain);
-    EXPECT_EQ(uncompressed(plain, 0), plain);  // the limit is for inflated data only
+    using Result = std::variant<std::string, GzipFault>;
+    EXPECT_EQ(uncompressed(packed, plain.size()), Result(plain));
+    EXPECT_EQ(uncompressed(plain, 0), Result(plain));  // the limit is for inflated data only
     // Two members one after the other are one file to gzip.
-    EXPECT_EQ(uncompressed(packed + gzipped("tail"), plain.size() + 4), plain + "tail");
-    EXPECT_EQ(uncompressed("", 0), "");
+    EXPECT_EQ(uncompressed(packed + gzipped("tail"), plain.size() + 4), Result(plain + "tail"));
+    EXPECT_EQ(uncompressed("", 0), Result(""));
 
     std::string damaged = packed;
     damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
@@ -239,9 +255,11 @@ TEST(GzipData, ACompressedFontComesBackWholeAndAPlainOneAsItIs) {
         {packed + "junk", "followed by what is not gzip"},
     };
     for (const auto& [bytes, why] : refused) {
-        EXPECT_EQ(uncompressed(bytes, plain.size() + 100), std::nullopt) << why;
+        EXPECT_EQ(uncompressed(bytes, plain.size() + 100), Result(GzipFault::damaged)) << why;
     }
-    EXPECT_EQ(uncompressed(packed, plain.size() - 1), std::nullopt) << "past the limit";
+    // Past the limit is a fault of its own, also when the data is damaged further on.
+    EXPECT_EQ(uncompressed(packed, plain.size() - 1), Result(GzipFault::too_large));
+    EXPECT_EQ(uncompressed(packed + "junk", plain.size() - 1), Result(GzipFault::too_large));
 }
 
 }  // namespace

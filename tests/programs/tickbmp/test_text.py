@@ -135,10 +135,10 @@ class TextBitmap(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def tickbmp(self, *arguments, preexec_fn=None):
+    def tickbmp(self, *arguments, preexec_fn=None, env=None):
         return subprocess.run([program_path("TICKBMP"), "text", *arguments], cwd=self.folder,
                               env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                                   **sanitizer_options()},
+                                   **sanitizer_options(), **(env or {})},
                               capture_output=True, timeout=60, preexec_fn=preexec_fn)
 
     def make(self, *arguments):
@@ -212,6 +212,18 @@ class TextBitmap(unittest.TestCase):
         no_table = self.path("no-table.psfu")
         with open(no_table, "wb") as f:
             f.write(struct.pack("<4s7I", b"\x72\xb5\x4a\x86", 0, 32, 0, 1, 8, 8, 8) + bytes(8))
+        not_a_font = self.path("notes.txt")
+        with open(not_a_font, "wb") as f:
+            f.write(b"not a font\n")
+        # 65 MiB of nothing, packed into 64 KiB.
+        bomb = self.path("bomb.psf.gz")
+        with open(bomb, "wb") as f:
+            f.write(gzip.compress(bytes(65 << 20)))
+        damaged = self.path("damaged.psf.gz")
+        with open(DEFAULT_FONT, "rb") as f:
+            packed = f.read()
+        with open(damaged, "wb") as f:
+            f.write(packed[:len(packed) // 2])
         # (the text, the options, status, what the message says)
         cases = [
             ("Привет ☃", [], 4, "'☃' (U+2603) is not in the font " + DEFAULT_FONT),
@@ -219,7 +231,10 @@ class TextBitmap(unittest.TestCase):
             (WORD, ["--font", TALL_FONT], 4, TALL_FONT + ": 16 pixels high, taller"),
             (WORD, ["--font", no_table], 4, no_table + ": has no Unicode table"),
             (WORD, ["--font", self.path("missing.psf")], 3, self.path("missing.psf") + ": "),
-            (WORD, ["--font", self.folder], 3, self.folder + ": "),
+            (WORD, ["--font", self.folder], 3, self.folder + ": is a folder"),
+            (WORD, ["--font", not_a_font], 3, not_a_font + ": not a PSF font"),
+            (WORD, ["--font", bomb], 4, bomb + ": its gzip data grows past 64 MiB"),
+            (WORD, ["--font", damaged], 3, damaged + ": its gzip data is damaged or cut short"),
             ("", [], 2, "the text is empty"),
             (b"Tick\xff", [], 2, "the text is not UTF-8"),
         ]
@@ -229,7 +244,17 @@ class TextBitmap(unittest.TestCase):
                 self.assertEqual(done.returncode, status, done.stderr)
                 self.assertIn(message, done.stderr.decode())
                 self.assertEqual(done.stderr.decode().count("\n"), 1)
-                self.assertEqual(sorted(os.listdir(self.folder)), ["no-table.psfu"])
+                self.assertEqual(sorted(os.listdir(self.folder)),
+                                 ["bomb.psf.gz", "damaged.psf.gz", "no-table.psfu", "notes.txt"])
+
+    def test_the_default_font_missing_says_where_it_comes_from(self):
+        # As if the package were not installed: every look at a name finds nothing.
+        done = self.tickbmp(WORD, self.path("LINE.bmp"), env=fault_environment("stat:1+:ENOENT"))
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertEqual(done.stderr.decode(),
+                         f"tickbmp: {DEFAULT_FONT}: the default font is missing (Debian's package "
+                         "console-setup-linux brings it); name another with --font FILE\n")
+        self.assertEqual(os.listdir(self.folder), [])
 
     def test_an_out_that_cannot_be_written_is_left_as_it_was(self):
         old = b"the bitmap of yesterday"
