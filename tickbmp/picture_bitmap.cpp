@@ -7,6 +7,7 @@
 
 #include "bitmap_files.h"
 #include "bmp_layout.h"
+#include "check.h"
 #include "line_picture.h"
 #include "picture_file.h"
 #include "tool_failure.h"
@@ -16,6 +17,13 @@ namespace tick {
 void run_picture(const PictureOptions& options) {
     // The whole file is read before OUT is written, so OUT may be IN.
     const std::string content = read_whole_file(options.in);
+    // Made into a picture of the line it would be one column wide: the bitmap itself was meant.
+    if (!options.as_is && check_bmp(byte_view(content), 0).sound) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                options.in +
+                                    ": already a bitmap for the loader (check finds it sound); "
+                                    "--as-is keeps it as it is");
+    }
     const auto picture = read_picture(byte_view(content));
     if (const auto* refusal = std::get_if<PictureRefusal>(&picture)) {
         throw BitmapToolFailure(bitmap_status::file, options.in + ": " + refusal->reason);

@@ -201,6 +201,9 @@ class Picture(unittest.TestCase):
             (png_file(drawn(BANNER)), ["--as-is"], 4,
              "the picture is 16 pixels wide; --as-is takes a bitmap already turned, 8 wide"),
             (None, [], 3, "File not found"),
+            # A bitmap made for the loader is no picture of the line: it would be 1 column.
+            (sound_bitmap(columns_of(BANNER, "#")), [], 4,
+             "already a bitmap for the loader (check finds it sound); --as-is keeps it as it is"),
         ]
         with open(os.path.join(FIXTURES, "wide16.bmp"), "rb") as f:
             cases.append((f.read(), ["--as-is"], 4, "the picture is 16 pixels wide"))
