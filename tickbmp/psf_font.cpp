@@ -1,8 +1,11 @@
 #include "psf_font.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bmp_layout.h"
+#include "text_composition.h"
 #include "tool_failure.h"
 #include "utf8.h"
 
@@ -84,43 +87,72 @@ Layout psf2_layout(std::span<const std::uint8_t> bytes, std::string_view name) {
     return layout;
 }
 
-// Each glyph's single code points, from the table that starts at `at`.
-void read_psf1_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font) {
-    for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
-        bool in_sequences = false;
-        for (;;) {
-            if (at + 2 > bytes.size())
-                refuse_unreadable(font.name, "its Unicode table is cut short");
-            const auto code = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
-            at += 2;
-            if (code == 0xFFFF) break;
-            if (code == 0xFFFE) in_sequences = true;
-            if (!in_sequences) font.glyph_of.try_emplace(code, glyph);
+// The sequences of a table, each with its glyph, as the table gives them.
+using Sequences = std::vector<std::pair<std::u32string, std::size_t>>;
+
+// One entry of a glyph: its single code points go to the font, its sequences to `sequences`;
+// `take` gives the next code point, or 0xFFFE before a sequence and 0xFFFF at the entry's end.
+template <typename Take>
+void read_entry(PsfFont& font, std::size_t glyph, Sequences& sequences, Take take) {
+    bool in_sequences = false;
+    std::u32string sequence;
+    for (;;) {
+        const char32_t code = take();
+        if (code == 0xFFFE || code == 0xFFFF) {
+            if (!sequence.empty()) sequences.emplace_back(std::move(sequence), glyph);
+            sequence.clear();
+            if (code == 0xFFFF) return;
+            in_sequences = true;
+        } else if (in_sequences) {
+            sequence += code;
+        } else {
+            font.glyph_of.try_emplace(code, glyph);
         }
     }
 }
 
-void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font) {
+// Each glyph's code points, from the table that starts at `at`: 16 bits each.
+void read_psf1_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font,
+                     Sequences& sequences) {
+    for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
+        read_entry(font, glyph, sequences, [&] {
+            if (at + 2 > bytes.size())
+                refuse_unreadable(font.name, "its Unicode table is cut short");
+            const auto code = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
+            at += 2;
+            return code;
+        });
+    }
+}
+
+// UTF-8 characters, with the bytes 0xFE before a sequence and 0xFF at an entry's end.
+void read_psf2_table(std::span<const std::uint8_t> bytes, std::size_t at, PsfFont& font,
+                     Sequences& sequences) {
     const std::string_view table(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     for (std::size_t glyph = 0; glyph < font.glyph_count; ++glyph) {
-        bool in_sequences = false;
-        for (;;) {
+        read_entry(font, glyph, sequences, [&]() -> char32_t {
             if (at >= bytes.size()) refuse_unreadable(font.name, "its Unicode table is cut short");
-            if (bytes[at] == 0xFF) {
-                ++at;
-                break;
-            }
-            if (bytes[at] == 0xFE) {
-                in_sequences = true;
-                ++at;
-                continue;
-            }
+            if (bytes[at] == 0xFF || bytes[at] == 0xFE) return 0xFF00 | bytes[at++];
             const Utf8Char character = read_utf8(table, at);
-            if (character.length == 0 || !character.complete) {
+            if (!is_character(character) || character.code >= 0xFFFE) {
                 refuse_unreadable(font.name, "its Unicode table is damaged");
             }
             at += character.length;
-            if (!in_sequences) font.glyph_of.try_emplace(character.code, glyph);
+            return character.code;
+        });
+    }
+}
+
+// A sequence is matched against the text as the text is looked up: composed. One that composes
+// to a single character names that character's glyph, unless a glyph names it alone.
+void add_sequences(const Sequences& sequences, PsfFont& font) {
+    for (const auto& [sequence, glyph] : sequences) {
+        const std::u32string composed = composed_text(sequence);
+        if (composed.size() == 1) {
+            font.glyph_of.try_emplace(composed[0], glyph);
+        } else {
+            font.glyph_of_sequence.try_emplace(composed, glyph);
+            font.longest_sequence = std::max(font.longest_sequence, composed.size());
         }
     }
 }
@@ -152,11 +184,14 @@ PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name
     font.glyph_count = layout.glyph_count;
     font.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(layout.glyphs_at),
                        bytes.begin() + static_cast<std::ptrdiff_t>(glyphs_end));
+    Sequences sequences;
     if (version1) {
-        read_psf1_table(bytes, glyphs_end, font);
+        read_psf1_table(bytes, glyphs_end, font, sequences);
     } else {
-        read_psf2_table(bytes, glyphs_end, font);
+        read_psf2_table(bytes, glyphs_end, font, sequences);
     }
+    // After every glyph's own code points, which come first.
+    add_sequences(sequences, font);
     return font;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,8 +31,13 @@ struct PsfFont {
     // Glyph after glyph, each `height` rows of (width + 7) / 8 bytes from the top row; the
     // leftmost pixel of a row is the high bit of its first byte.
     std::vector<std::uint8_t> pixels;
-    // The glyph of each single code point; sequences of code points are not kept.
+    // The glyph of each single code point, also of one that a sequence of the table composes
+    // to (where no glyph names it alone).
     std::unordered_map<char32_t, std::size_t> glyph_of;
+    // The glyph of each sequence of the table that stays longer than one character when
+    // composed (a letter with a mark that composes nothing), and the longest one's length.
+    std::map<std::u32string, std::size_t> glyph_of_sequence;
+    std::size_t longest_sequence = 0;
 };
 
 PsfFont read_psf_font(std::span<const std::uint8_t> bytes, std::string_view name);

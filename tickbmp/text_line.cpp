@@ -7,6 +7,7 @@
 
 #include "bmp_layout.h"
 #include "shown_text.h"
+#include "text_composition.h"
 #include "tool_failure.h"
 #include "utf8.h"
 
@@ -73,6 +74,24 @@ std::vector<std::uint8_t> fitted_cell(const std::vector<std::uint8_t>& columns, 
     return cell;
 }
 
+// The glyph of the characters from `at` on: the chosen font's longest sequence that they begin
+// with, else the one character's glyph, from the chosen font or the fallback. Gives how many
+// characters it took.
+std::size_t glyph_at(std::u32string_view characters, std::size_t at, const PsfFont& font,
+                     const PsfFont* fallback, std::vector<FoundGlyph>& glyphs) {
+    const std::size_t longest = std::min(font.longest_sequence, characters.size() - at);
+    for (std::size_t length = longest; length >= 2; --length) {
+        const auto found =
+            font.glyph_of_sequence.find(std::u32string(characters.substr(at, length)));
+        if (found != font.glyph_of_sequence.end()) {
+            glyphs.push_back({&font, found->second});
+            return length;
+        }
+    }
+    glyphs.push_back(find_glyph(characters[at], font, fallback));
+    return 1;
+}
+
 }  // namespace
 
 std::u32string text_characters(std::string_view text) {
@@ -87,7 +106,7 @@ std::u32string text_characters(std::string_view text) {
         characters += character.code;
         at += character.length;
     }
-    return characters;
+    return composed_text(characters);
 }
 
 namespace {
@@ -96,8 +115,8 @@ std::vector<std::uint8_t> line_of(std::u32string_view characters, const PsfFont&
                                   const PsfFont* fallback, const TextLayout& layout) {
     // Every character is looked up first: a missing one matters more than the line's length.
     std::vector<FoundGlyph> glyphs;
-    for (const char32_t character : characters) {
-        glyphs.push_back(find_glyph(character, font, fallback));
+    for (std::size_t at = 0; at < characters.size();) {
+        at += glyph_at(characters, at, font, fallback, glyphs);
     }
 
     const int gap = layout.gap.value_or(layout.proportional ? 1 : 0);

@@ -2,14 +2,15 @@
 // A text drawn with a console font as the running line's columns: bit y of a column is the
 // LED in row y from the top, lit where the glyph has ink.
 //
-//   text_characters  the code points of a UTF-8 text; refuses an empty text or one that is
-//                    not UTF-8 (a BitmapToolFailure with status 2)
+//   text_characters  the code points of a UTF-8 text, composed (text_composition.h); refuses
+//                    an empty text or one that is not UTF-8 (a BitmapToolFailure with status 2)
 //   text_line        the columns of the characters, cell after cell or, proportionally, only
-//                    their inked columns; refuses a character that the font lacks and a line
-//                    longer than the graphics memory (status 4, naming the character)
-//                    Given a fallback font, a character that the font lacks is drawn from it,
-//                    in a cell of the font's width; one that both lack is refused, naming
-//                    both.
+//                    their inked columns; a sequence of characters that the font names (a
+//                    letter with a mark) takes its glyph. Refuses a character that the font
+//                    lacks and a line longer than the graphics memory (status 4, naming the
+//                    character). Given a fallback font, a character that the font lacks is
+//                    drawn from it, in a cell of the font's width; one that both lack is
+//                    refused, naming both.
 
 #include <cstdint>
 #include <optional>

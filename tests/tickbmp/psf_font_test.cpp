@@ -17,8 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A glyph as the test draws it: one text row per pixel row, '#' for ink (missing rows blank); the
-// single code points that name it, and a sequence (a letter with a combining mark) that must be
-// ignored.
+// single code points that name it, and a sequence (a letter with a combining mark).
 struct TestGlyph {
     std::vector<std::string> rows;
     std::u32string codes;
@@ -116,7 +115,8 @@ std::vector<std::string> drawn(const PsfFont& font, std::size_t glyph) {
 }
 
 const TestGlyph blank = {{".....", ".....", ".....", ".....", ".....", "....."}, U" ", U""};
-// Ж also names the first glyph's sequence, and И is named twice: the first glyph wins.
+// И is named twice: the first glyph wins. Ж with a breve is Ӂ composed, which no glyph names
+// alone.
 const TestGlyph letter_i = {
     {"#...#", "#..##", "#.#.#", "##..#", "#...#", "....."}, U"ИI", U"Ж\u0306"};
 const TestGlyph letter_zhe = {{"#.#.#", ".###.", "..#..", ".###.", "#.#.#", "....."}, U"ЖИ", U""};
@@ -129,8 +129,9 @@ TEST(PsfFont, Version1GivesItsCellsPixelsAndCharacters) {
     EXPECT_EQ(font.height, 6);
     EXPECT_EQ(font.glyph_count, 256U);
     const std::unordered_map<char32_t, std::size_t> expected = {
-        {U' ', 0}, {U'И', 1}, {U'I', 1}, {U'Ж', 2}};
+        {U' ', 0}, {U'И', 1}, {U'I', 1}, {U'Ж', 2}, {U'Ӂ', 1}};
     EXPECT_EQ(font.glyph_of, expected);
+    EXPECT_TRUE(font.glyph_of_sequence.empty());
     EXPECT_EQ(drawn(font, 2), (std::vector<std::string>{"#.#.#...", ".###....", "..#.....",
                                                         ".###....", "#.#.#...", "........"}));
 }
@@ -157,6 +158,10 @@ TEST(PsfFont, Version2TakesAnyWidthAndAUtf8Table) {
     EXPECT_EQ(font.glyph_count, 2U);
     const std::unordered_map<char32_t, std::size_t> expected = {{U' ', 0}, {U'Ф', 1}};
     EXPECT_EQ(font.glyph_of, expected);
+    // Ф with an acute composes to nothing: the sequence stays one.
+    const std::map<std::u32string, std::size_t> sequences = {{U"Ф\u0301", 1}};
+    EXPECT_EQ(font.glyph_of_sequence, sequences);
+    EXPECT_EQ(font.longest_sequence, 2U);
     EXPECT_EQ(drawn(font, 1), wide.rows);
 }
 

@@ -94,6 +94,29 @@ TEST(TextLine, ACharacterTheFontLacksIsNamed) {
     }
 }
 
+TEST(TextLine, ASequenceThatTheFontNamesTakesItsGlyph) {
+    PsfFont font = small_font();
+    // "I" with a dot above (no composed letter of that) and "IL" name the dot's and L's glyphs.
+    font.glyph_of_sequence = {{U"I\u0307", font.glyph_of.at(U'.')},
+                              {U"IL", font.glyph_of.at(U'L')}};
+    font.longest_sequence = 2;
+    const Columns dot = {0, 0, 0x10, 0, 0};
+    const Columns i = {0, 0, 0x1F, 0, 0};
+    const Columns l = {0x1F, 0x10, 0x10, 0x10, 0};
+    const auto line = [](std::initializer_list<Columns> cells) {
+        Columns columns;
+        for (const Columns& cell : cells) columns.insert(columns.end(), cell.begin(), cell.end());
+        return columns;
+    };
+    EXPECT_EQ(text_line(U"I\u0307I", font, {}), line({dot, i}));
+    EXPECT_EQ(text_line(U"IIL", font, {}), line({i, l}));
+    EXPECT_EQ(text_line(U"I", font, {}), i);
+    // A mark that neither composes nor begins a sequence of the font is a character it lacks.
+    EXPECT_EQ(failure_of([&] { text_line(U"L\u0307", font, {}); }),
+              std::make_pair(bitmap_status::cannot_draw,
+                             std::string("'\u0307' (U+0307) is not in the font small.psf")));
+}
+
 TEST(TextLine, TheLineFitsTheGraphicsMemory) {
     const PsfFont font = small_font();
     const TextLayout tight = {.gap = 0, .proportional = true};
@@ -105,8 +128,9 @@ TEST(TextLine, TheLineFitsTheGraphicsMemory) {
               "the text makes a line longer than the 65536 columns of the graphics memory");
 }
 
-TEST(TextCharacters, AUtf8TextGivesItsCodePoints) {
+TEST(TextCharacters, AUtf8TextGivesItsCodePointsComposed) {
     EXPECT_EQ(text_characters("Привет, Tick!"), U"Привет, Tick!");
+    EXPECT_EQ(text_characters("Мои\u0306 е\u0308ж"), U"Мой ёж");
     EXPECT_EQ(text_characters("\xF0\x9F\x98\x80"), U"\U0001F600");
 }
 

@@ -76,7 +76,9 @@ class Font:
 
     def cell(self, character):
         """The glyph's columns: bit y lit where row y has ink in that column."""
-        glyph = self.glyph_of[ord(character)]
+        return self.glyph_cell(self.glyph_of[ord(character)])
+
+    def glyph_cell(self, glyph):
         return [sum(self.pixel(glyph, x, y) << y for y in range(self.height))
                 for x in range(self.width)]
 
@@ -200,6 +202,19 @@ class TextBitmap(unittest.TestCase):
         tight = line_columns(font, WORD, proportional=True)
         self.assertLess(max(tight), 128)  # the bottom LED stays dark
         self.assert_line_loads(self.make(WORD, "--font", font_path, "--proportional"), tight)
+
+    def test_a_decomposed_text_and_the_fonts_sequences(self):
+        # й, ё and Ў as a letter and a combining mark: the font's composed letters.
+        composed = "Мой ёж Ў"
+        decomposed = "Мои\u0306 е\u0308ж У\u0306"
+        self.assertEqual(self.make(decomposed), self.make(composed))
+        # Ж with a breve names the test font's glyph that only a sequence of its table names.
+        font_path = self.path("small.psfu.gz")
+        write_test_font(font_path, "Tick")
+        font = Font(font_path)
+        bitmap = self.make("TЖ\u0306", "--font", font_path)
+        self.assert_line_loads(bitmap, bytes(font.cell("T") + font.glyph_cell(len("Tick"))))
+        self.assertEqual(self.make("T\u04c1", "--font", font_path), bitmap)
 
     def test_an_existing_out_is_replaced(self):
         with open(self.path("LINE.bmp"), "wb") as f:
