@@ -208,6 +208,34 @@ class BitmapTool(WineTest):
         self.assertIn("U+2603".encode(), done.stderr)
         self.assertEqual(self.run_.files(), ["FONT.GZ"])
 
+    def test_what_cannot_be_used_says_what_it_is(self):
+        os.mkdir(self.run_.path("FOLDER"))
+        self.run_.write("LOGO.BMP", b"not a picture")
+        with open(FONT, "rb") as f:
+            self.run_.write("FONT.GZ", f.read())
+        # The build folder holds no font beside tickbmp.exe, as an install without it would.
+        default = os.path.join(os.path.dirname(os.environ["TICKBMP"]), "FullCyrSlav-VGA8.psf")
+        self.assertFalse(os.path.exists(default))
+        # (the arguments, the status, the message after "tickbmp: ")
+        cases = [
+            (("check", "FOLDER"), 3, "FOLDER: is a folder"),
+            (("text", "A", "FOLDER", "--font", "FONT.GZ"), 3, "FOLDER: is a folder"),
+            (("text", "A", "NUL", "--font", "FONT.GZ"), 3, "NUL: is not a regular file"),
+            (("text", "A", "--font", "LOGO.BMP", "OUT.BMP"), 3, "LOGO.BMP: not a PSF font"),
+            # Windows takes no Esc in a name.
+            (("check", "A\x1b[31m.BMP"), 3, "A<U+001B>[31m.BMP: Bad file name"),
+            (("picture", "A", "B", "--threshold", "101"), 2,
+             "--threshold needs a number from 0 to 100, not '101'"),
+            (("text", "A", "OUT.BMP"), 3, "the default font is missing (it comes beside "
+             "tickbmp.exe in the zip); name another with --font FILE"),
+        ]
+        for arguments, status, message in cases:
+            with self.subTest(arguments=arguments):
+                done = self.tickbmp(self.run_, *arguments)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(message, done.stderr.decode().splitlines()[0])
+        self.assertEqual(self.run_.files(), ["FOLDER", "FONT.GZ", "LOGO.BMP"])
+
 
 if __name__ == "__main__":
     unittest.main()
