@@ -29,13 +29,19 @@ std::string why_not_used(const std::string& path, const RunTimeError& error) {
     return std::string(error_message(error.number()));
 }
 
-[[noreturn]] void fail_on_file(const std::string& path, const RunTimeError& error) {
-    throw BitmapToolFailure(bitmap_status::file, path + ": " + why_not_used(path, error));
+[[noreturn]] void fail_on_file(const std::string& path, const RunTimeError& error,
+                               std::string_view missing = {}) {
+    std::string message = path + ": " + why_not_used(path, error);
+    const int number = error.number();
+    if (!missing.empty() && (number == error::file_not_found || number == error::path_not_found)) {
+        message.append(": ").append(missing);
+    }
+    throw BitmapToolFailure(bitmap_status::file, message);
 }
 
 }  // namespace
 
-std::string read_whole_file(const std::string& path) {
+std::string read_whole_file(const std::string& path, std::string_view missing) {
     try {
         const File file = open_for_reading(path);
         std::string content;
@@ -47,7 +53,7 @@ std::string read_whole_file(const std::string& path) {
         }
         return content;
     } catch (const RunTimeError& error) {
-        fail_on_file(path, error);
+        fail_on_file(path, error, missing);
     }
 }
 

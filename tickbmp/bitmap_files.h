@@ -9,7 +9,8 @@
 
 namespace tick {
 
-std::string read_whole_file(const std::string& path);
+// `missing` is added to the message when the file is not found: where it comes from.
+std::string read_whole_file(const std::string& path, std::string_view missing = {});
 
 // A file's content as the bytes that the bitmap code reads.
 inline std::span<const std::uint8_t> byte_view(std::string_view content) {

@@ -9,7 +9,8 @@ namespace tick {
 
 std::string default_font_path();
 
-// Where the default font comes from, for the message when it is missing.
+// Where the default font comes from, for the message when it is missing ("the default font,
+// which ...").
 extern const std::string_view default_font_source;
 
 }  // namespace tick

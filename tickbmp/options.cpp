@@ -60,12 +60,12 @@ std::optional<BitmapUsageError> take_whole(std::string_view name, std::string_vi
 // `range` is how a message names the bounds, empty where they are too wide to be worth naming.
 std::optional<BitmapUsageError> take_real(std::string_view name, std::string_view value, double low,
                                           double high, std::string_view range, double& into) {
-    if (!read_number(value, into) || !std::isfinite(into) || into < low || into > high) {
-        return BitmapUsageError{std::string(name) + " needs a number" +
-                                (range.empty() ? "" : " " + std::string(range)) + ", not '" +
-                                std::string(value) + "'"};
+    if (read_number(value, into) && std::isfinite(into) && into >= low && into <= high) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    std::string message = std::string(name) + " needs a number";
+    if (!range.empty()) message.append(" ").append(range);
+    return BitmapUsageError{message.append(", not '").append(value).append("'")};
 }
 
 // Which subcommand takes each option that not every subcommand takes, so that an option given

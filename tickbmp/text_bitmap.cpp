@@ -9,7 +9,6 @@
 #include "bmp_layout.h"
 #include "default_font.h"
 #include "fallback_font.h"
-#include "file_system.h"
 #include "gzip_data.h"
 #include "psf_font.h"
 #include "text_line.h"
@@ -22,8 +21,9 @@ namespace {
 // Far above any console font, so that a damaged or hostile gzip file cannot fill the memory.
 constexpr std::size_t font_size_limit = std::size_t{64} << 20;
 
-PsfFont load_font(const std::string& path) {
-    const auto bytes = uncompressed(read_whole_file(path), font_size_limit);
+// `missing`: what the message adds when the file is not there.
+PsfFont load_font(const std::string& path, std::string_view missing = {}) {
+    const auto bytes = uncompressed(read_whole_file(path, missing), font_size_limit);
     if (const auto* fault = std::get_if<GzipFault>(&bytes)) {
         if (*fault == GzipFault::too_large) {
             throw BitmapToolFailure(bitmap_status::cannot_draw,
@@ -40,13 +40,9 @@ PsfFont load_font(const std::string& path) {
 // The font named, or the default one, which says where it comes from when it is missing.
 PsfFont chosen_font(const std::string& named) {
     if (!named.empty()) return load_font(named);
-    const std::string path = default_font_path();
-    if (file_kind(path) == FileKind::missing) {
-        throw BitmapToolFailure(bitmap_status::file, path + ": the default font is missing (" +
-                                                         std::string(default_font_source) +
-                                                         "); name another with --font FILE");
-    }
-    return load_font(path);
+    return load_font(default_font_path(), "the default font, which " +
+                                              std::string(default_font_source) +
+                                              "; or name a font with --font FILE");
 }
 
 }  // namespace

@@ -263,12 +263,13 @@ class TextBitmap(unittest.TestCase):
                                  ["bomb.psf.gz", "damaged.psf.gz", "no-table.psfu", "notes.txt"])
 
     def test_the_default_font_missing_says_where_it_comes_from(self):
-        # As if the package were not installed: every look at a name finds nothing.
-        done = self.tickbmp(WORD, self.path("LINE.bmp"), env=fault_environment("stat:1+:ENOENT"))
+        # As if the package were not installed: every open finds nothing.
+        done = self.tickbmp(WORD, self.path("LINE.bmp"), env=fault_environment("open:1+:ENOENT"))
         self.assertEqual(done.returncode, 3, done.stderr)
         self.assertEqual(done.stderr.decode(),
-                         f"tickbmp: {DEFAULT_FONT}: the default font is missing (Debian's package "
-                         "console-setup-linux brings it); name another with --font FILE\n")
+                         f"tickbmp: {DEFAULT_FONT}: File not found: the default font, which "
+                         "Debian's package console-setup-linux brings; or name a font with --font "
+                         "FILE\n")
         self.assertEqual(os.listdir(self.folder), [])
 
     def test_an_out_that_cannot_be_written_is_left_as_it_was(self):

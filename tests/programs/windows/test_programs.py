@@ -226,8 +226,8 @@ class BitmapTool(WineTest):
             (("check", "A\x1b[31m.BMP"), 3, "A<U+001B>[31m.BMP: Bad file name"),
             (("picture", "A", "B", "--threshold", "101"), 2,
              "--threshold needs a number from 0 to 100, not '101'"),
-            (("text", "A", "OUT.BMP"), 3, "the default font is missing (it comes beside "
-             "tickbmp.exe in the zip); name another with --font FILE"),
+            (("text", "A", "OUT.BMP"), 3, "FullCyrSlav-VGA8.psf: File not found: the default "
+             "font, which comes beside tickbmp.exe in the zip; or name a font with --font FILE"),
         ]
         for arguments, status, message in cases:
             with self.subTest(arguments=arguments):

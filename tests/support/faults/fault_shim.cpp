@@ -30,7 +30,6 @@ enum Call {
     ftruncate_call,
     fstat_call,
     lstat_call,
-    stat_call,
     readlink_call,
     rename_call,
     close_call,
@@ -38,8 +37,8 @@ enum Call {
 };
 
 constexpr std::array<std::string_view, call_count> call_names = {
-    "open",  "write", "fsync", "fchmod",   "fchown", "ftruncate",
-    "fstat", "lstat", "stat",  "readlink", "rename", "close"};
+    "open",  "write", "fsync",    "fchmod", "fchown", "ftruncate",
+    "fstat", "lstat", "readlink", "rename", "close"};
 
 enum class Action { fail, short_write, plant, stop };
 
@@ -356,12 +355,6 @@ int lstat(const char* path, struct stat* status) {
     REAL(lstat);
     if (const Rule* rule = failing(count_path(lstat_call, path))) return fail(*rule);
     return real_lstat(path, status);
-}
-
-int stat(const char* path, struct stat* status) {
-    REAL(stat);
-    if (const Rule* rule = failing(count_path(stat_call, path))) return fail(*rule);
-    return real_stat(path, status);
 }
 
 ssize_t readlink(const char* path, char* into, size_t size) {

@@ -5,8 +5,8 @@
 // into a test, which arms it itself. No user's build carries it.
 //
 // Rules are "call:n:action", several joined by commas. The n-th counted call of `call` (one of
-// open, write, fsync, fchmod, fchown, ftruncate, fstat, lstat, stat, readlink, rename, close), or
-// with "n+" that call and every later one, does `action`:
+// open, write, fsync, fchmod, fchown, ftruncate, fstat, lstat, readlink, rename, close), or with
+// "n+" that call and every later one, does `action`:
 // - an errno name (ENOSPC, EIO, EACCES, EINTR, ...): fails with that errno, doing nothing;
 // - "short" (write): writes only the first half of the bytes;
 // - "plant" (an open that creates): first puts a stranger's file (the text "stranger\n") at the
