@@ -99,11 +99,21 @@ void read_entry(PsfFont& font, std::size_t glyph, Sequences& sequences, Take tak
     for (;;) {
         const char32_t code = take();
         if (code == 0xFFFE || code == 0xFFFF) {
-            if (!sequence.empty()) sequences.emplace_back(std::move(sequence), glyph);
+            if (!sequence.empty()) {
+                if (sequences.size() == psf_max_sequences) {
+                    refuse(font.name, "its Unicode table holds more than " +
+                                          std::to_string(psf_max_sequences) + " sequences");
+                }
+                sequences.emplace_back(std::move(sequence), glyph);
+            }
             sequence.clear();
             if (code == 0xFFFF) return;
             in_sequences = true;
         } else if (in_sequences) {
+            if (sequence.size() == psf_max_sequence_length) {
+                refuse(font.name, "its Unicode table holds a sequence longer than " +
+                                      std::to_string(psf_max_sequence_length) + " characters");
+            }
             sequence += code;
         } else {
             font.glyph_of.try_emplace(code, glyph);

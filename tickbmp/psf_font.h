@@ -7,7 +7,8 @@
 //
 // read_psf_font throws a BitmapToolFailure whose message names the font: with status 3 for a
 // file that is not a PSF font or is cut short or damaged, with status 4 for a font without a
-// Unicode table or larger than the line's 8 LEDs.
+// Unicode table, larger than the line's 8 LEDs, or with more or longer sequences than the
+// limits below.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,11 @@ namespace tick {
 
 // The line is 8 LEDs high.
 inline constexpr int psf_max_height = 8;
+
+// A console font's sequences are a letter and a mark or two, a few hundred of them; far more,
+// or far longer ones, would only make every character of a text a long search.
+inline constexpr std::size_t psf_max_sequences = 65536;
+inline constexpr std::size_t psf_max_sequence_length = 16;
 
 struct PsfFont {
     std::string name;  // the file it came from, for messages

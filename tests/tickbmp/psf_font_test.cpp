@@ -221,6 +221,39 @@ TEST(PsfFont, AFontThatCannotBeReadOrShownIsRefusedByName) {
     }
 }
 
+TEST(PsfFont, SequencesAreTakenUpToTheirLimits) {
+    // A sequence that composes to nothing: Ф and acutes; `length` characters in all.
+    const auto long_sequence = [](std::size_t length) {
+        return TestGlyph{{}, U"", U"\u0424" + std::u32string(length - 1, U'\u0301')};
+    };
+    // `count` glyphs, each named by Ф and an acute only.
+    const auto font_of = [&](std::size_t count) {
+        return std::vector<TestGlyph>(count, long_sequence(2));
+    };
+    const PsfFont longest =
+        read_psf_font(psf2(1, 1, {blank, long_sequence(psf_max_sequence_length)}), "F");
+    EXPECT_EQ(longest.longest_sequence, psf_max_sequence_length);
+    EXPECT_NO_THROW(read_psf_font(psf2(1, 1, font_of(psf_max_sequences)), "F"));
+
+    const std::vector<std::pair<Bytes, std::string>> cases = {
+        {psf2(1, 1, {blank, long_sequence(psf_max_sequence_length + 1)}),
+         "F: its Unicode table holds a sequence longer than 16 characters"},
+        {psf1(1, {blank, long_sequence(psf_max_sequence_length + 1)}, 0x06),
+         "F: its Unicode table holds a sequence longer than 16 characters"},
+        {psf2(1, 1, font_of(psf_max_sequences + 1)),
+         "F: its Unicode table holds more than 65536 sequences"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        try {
+            read_psf_font(bytes, "F");
+            ADD_FAILURE() << "taken: " << message;
+        } catch (const BitmapToolFailure& failure) {
+            EXPECT_EQ(failure.status, bitmap_status::cannot_draw) << message;
+            EXPECT_EQ(failure.what(), message);
+        }
+    }
+}
+
 // `data` as gzip writes it, through zlib.
 std::string gzipped(std::string_view data) {
     z_stream stream{};

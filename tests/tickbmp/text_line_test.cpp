@@ -96,7 +96,8 @@ TEST(TextLine, ACharacterTheFontLacksIsNamed) {
 
 TEST(TextLine, ASequenceThatTheFontNamesTakesItsGlyph) {
     PsfFont font = small_font();
-    // "I" with a dot above (no composed letter of that) and "IL" name the dot's and L's glyphs.
+    // "I" with a dot above (as given: text_line takes characters already composed) and "IL"
+    // name the dot's and L's glyphs.
     font.glyph_of_sequence = {{U"I\u0307", font.glyph_of.at(U'.')},
                               {U"IL", font.glyph_of.at(U'L')}};
     font.longest_sequence = 2;
