@@ -199,6 +199,8 @@ DecodedKey decode_csi(std::string_view input, bool settled, int extra_mods) {
     // The Linux console's function keys: CSI [ and one letter.
     if (input.size() > 2 && input[2] == '[') {
         if (input.size() == 3) return unfinished(input, settled);
+        // A control byte (Ctrl+C above all) cuts it short and is a key of its own.
+        if (static_cast<unsigned char>(input[3]) < 0x20) return taken(3);
         const auto at = linux_function_finals.find(input[3]);
         if (at == std::string_view::npos) return taken(4);
         return taken(4, key_text(static_cast<Key>(static_cast<int>(Key::f1) + at), extra_mods));
@@ -300,6 +302,9 @@ DecodedKey decode_escape(std::string_view input, bool settled) {
         // Two Esc presses that came together stay two keys.
         return taken(1, "\x1b");
     }
+    // Esc and a Ctrl+C within its wait (or Alt+Ctrl+C, which a terminal sends alike) are two
+    // keys: neither the Esc nor the break is lost.
+    if (next == static_cast<unsigned char>(ctrl_c)) return taken(1, "\x1b");
     if (next >= 0x80) {
         // Alt with a typed non-ASCII character: no key, but taken whole.
         const auto u = read_utf8(input, 1);

@@ -18,19 +18,10 @@ std::string take_whole(TerminalKeys& keys, bool settled) {
     while (!keys.waiting.empty()) {
         const auto key = decode_key(keys.waiting, settled);
         if (!key.complete || key.length == 0) break;
-        // Ctrl+C is the break: one that came inside a key the programs do not know (Alt+Ctrl+C,
-        // or an Esc that Ctrl+C followed within the Esc wait) is still Ctrl+C, never lost.
-        const bool holds_break = keys.waiting.find(ctrl_c, 0) < key.length;
         keys.waiting.erase(0, key.length);
         // A character that code page 866 cannot hold is 0, 0; a key the programs do not know
         // gives no text at all.
-        if (key.unmapped) {
-            texts += std::string(2, '\0');
-        } else if (key.text.empty() && holds_break) {
-            texts += ctrl_c;
-        } else {
-            texts += key.text;
-        }
+        texts += key.unmapped ? std::string(2, '\0') : key.text;
     }
     return texts;
 }

@@ -28,7 +28,7 @@ TEST(TerminalKeys, BytesBecomeKeyTextsAsTheyCome) {
         {"\x1b[99~", ""},           // a key the programs do not know
         {"\x00"s, "\0\x03"s},       // Ctrl+2
         {"a\x1b[1;5", "a"},         // the rest of the key is to come
-        {"\x1b\x03", "\x03"},       // Alt+Ctrl+C, or Esc and at once Ctrl+C: the break all the same
+        {"\x1b\x03", "\x1b\x03"},   // Esc and at once Ctrl+C (or Alt+Ctrl+C): two keys
         {"\x1b\x0d", ""},           // Alt+Enter: no key
     };
     for (const auto& c : cases) {
@@ -46,8 +46,8 @@ TEST(TerminalKeys, AnEscWaitsItsTimeAndStaysTheEscKey) {
     EXPECT_EQ(take_bytes(keys, "[D", start + milliseconds(50)), scan_key(75));
 
     EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
-    // Ctrl+C within the Esc wait is still the break.
-    EXPECT_EQ(take_bytes(keys, "\x03", start + milliseconds(30)), "\x03");
+    // Ctrl+C within the Esc wait: the Esc, then the break.
+    EXPECT_EQ(take_bytes(keys, "\x03", start + milliseconds(30)), "\x1b\x03");
 
     EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
     EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms)), "\x1b");
@@ -56,6 +56,23 @@ TEST(TerminalKeys, AnEscWaitsItsTimeAndStaysTheEscKey) {
     EXPECT_EQ(take_bytes(keys, "\x1b[1;5", start), "");
     EXPECT_EQ(take_rest(keys), "");
     EXPECT_TRUE(keys.waiting.empty());
+}
+
+// Whatever key has begun when Ctrl+C comes, the break is a key of its own.
+TEST(TerminalKeys, CtrlCIsNeverLostInsideAKeyBegun) {
+    const auto start = Clock::now();
+    struct Case {
+        std::string begun;
+        std::string texts;
+    } cases[] = {
+        {"\x1b", "\x1b"}, {"\x1b\x1b", "\x1b\x1b"}, {"\x1b[", ""}, {"\x1b[1;5", ""}, {"\x1b[[", ""},
+        {"\x1bO", ""},    {"\x1b\x1b[", ""},        {"\xd0", ""},  {"\x1b\xd0", ""},
+    };
+    for (const auto& c : cases) {
+        TerminalKeys keys;
+        EXPECT_EQ(take_bytes(keys, c.begun + "\x03", start), c.texts + "\x03") << c.begun;
+        EXPECT_TRUE(keys.waiting.empty()) << c.begun;
+    }
 }
 
 TEST(TerminalKeys, ReadsWaitNoLongerThanTheEscWait) {
