@@ -7,6 +7,7 @@
 //   input_redirected, output_redirected  whether a standard stream is not the terminal
 //   write, draw, draw_finish             output: bytes, the changed screen, the end's look
 //   read_keys, sleep_until               input: key texts until a deadline, or a pause
+//   take_key_press, discard_keys         any key pressed; the keys that came dropped
 //   pending_end_signal                   the end signal that came, or 0
 //   take_resize, terminal_size           the window's size and its changes
 
@@ -56,6 +57,16 @@ class ConsoleDevice {
     // text on a time-out, a window resize or an end signal (or while a key waits for the rest
     // of its bytes); std::nullopt once the input has ended.
     virtual std::optional<std::string> read_keys(const Deadline& deadline) = 0;
+
+    // Whether a key was pressed since the last call or discard_keys: any key press that gives a
+    // key, with a key text or without one (Ctrl+Up, Alt+Enter, keypad 5); a modifier or lock key
+    // alone is none. read_keys returns when one comes, with the empty text for one without a
+    // key text. Redirected input: false.
+    virtual bool take_key_press() = 0;
+
+    // Drops every key that came: one whose rest or Esc wait is still to come is dropped once it
+    // is whole. Forgets the key presses that came.
+    virtual void discard_keys() = 0;
 
     // Waits until `deadline` or an end signal, reading nothing: a pause while keys come from a
     // file, which the pause must not eat. A window resize ends the wait early, so that the

@@ -20,15 +20,18 @@ void wait_to_return(Console& console) {
     ConsoleDevice& device = console.device;
     if (device.input_redirected() || device.output_redirected()) return;
     write_plain(console, "\r\nHit any key to return to system");
-    // The pause: whatever is typed during it is waiting and is discarded with it.
+    // The pause: whatever is typed during it is waiting and is discarded with it, an Esc still
+    // inside its wait when the pause ends included.
     const auto pause = Deadline::after(return_pause);
     while (device.pending_end_signal() == 0 && !pause.passed()) {
         if (!device.read_keys(pause)) break;
     }
+    device.discard_keys();
+    // Any key will do, one that gives no key text too.
     while (device.pending_end_signal() == 0) {
         flush(console);  // a resize repaints while waiting
         const auto key = device.read_keys(Deadline());
-        if (!key || !key->empty()) break;
+        if (!key || !key->empty() || device.take_key_press()) break;
     }
     write_plain(console, "\r\n");
 }

@@ -53,6 +53,8 @@ class FakeDevice : public ConsoleDevice {
         if (redirected_input) return read_bytes(deadline);
         return read_terminal_keys(terminal_keys_, deadline, read_bytes);
     }
+    bool take_key_press() override { return std::exchange(terminal_keys_.pressed, false); }
+    void discard_keys() override { discard_begun(terminal_keys_); }
     int pending_end_signal() const override {
         // A program that keeps looking at a terminal that is gone spins: stop it.
         if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};

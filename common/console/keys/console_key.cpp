@@ -118,4 +118,22 @@ std::string console_key_text(const ConsoleKeyPress& press) {
     return typed_character(press.character);
 }
 
+bool gives_key(const ConsoleKeyPress& press) {
+    switch (press.key_code) {
+        case vk::shift:
+        case vk::control:
+        case vk::alt:
+        case vk::caps_lock:
+        case vk::left_windows:
+        case vk::right_windows:
+        case vk::num_lock:
+        case vk::scroll_lock:
+            return false;
+        default:
+            break;
+    }
+    if (press.key_code >= vk::left_shift && press.key_code <= vk::right_alt) return false;
+    return press.key_code != 0 || press.character != 0;
+}
+
 }  // namespace tick

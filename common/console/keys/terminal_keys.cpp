@@ -18,7 +18,12 @@ std::string take_whole(TerminalKeys& keys, bool settled) {
     while (!keys.waiting.empty()) {
         const auto key = decode_key(keys.waiting, settled);
         if (!key.complete || key.length == 0) break;
+        // A key that had begun to come when the keys were discarded goes with them.
+        const bool discarded = keys.discarding > 0;
+        keys.discarding -= std::min(keys.discarding, key.length);
         keys.waiting.erase(0, key.length);
+        if (discarded) continue;
+        keys.pressed = true;
         // A character that code page 866 cannot hold is 0, 0; a key the programs do not know
         // gives no text at all.
         texts += key.unmapped ? std::string(2, '\0') : key.text;
@@ -47,6 +52,11 @@ std::string take_settled(TerminalKeys& keys, Clock::time_point now) {
 
 std::string take_rest(TerminalKeys& keys) {
     return take_whole(keys, true);
+}
+
+void discard_begun(TerminalKeys& keys) {
+    keys.discarding = keys.waiting.size();
+    keys.pressed = false;
 }
 
 std::optional<std::string> read_terminal_keys(TerminalKeys& keys, const Deadline& deadline,

@@ -7,10 +7,12 @@
 //   take_bytes          the key texts of the whole keys once more bytes came
 //   take_settled        the key texts of what waits once its Esc wait is over
 //   take_rest           the key texts of what waits once no byte can follow
+//   discard_begun       drops the keys that have begun to come, and the note of a key press
 //   read_terminal_keys  waits for bytes through a raw read and gives the keys that came
 // None of them fails.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +29,10 @@ struct TerminalKeys {
     std::string waiting;  // the start of a key whose rest (or whose Esc wait) is still to come
     std::chrono::steady_clock::time_point last_arrival{};  // when the last bytes came
     bool ended = false;  // no byte follows: the input ended, or the terminal is gone
+    // The bytes at the front of `waiting` that were discarded: their key is dropped once whole.
+    std::size_t discarding = 0;
+    // A key came since this was last cleared, one that gives no key text (Ctrl+Up) included.
+    bool pressed = false;
 };
 
 // Adds `bytes`, come at `now`, and takes the whole keys from what waits.
@@ -39,6 +45,10 @@ std::string take_settled(TerminalKeys& keys, std::chrono::steady_clock::time_poi
 
 // Takes everything that waits as the settled bytes are taken.
 std::string take_rest(TerminalKeys& keys);
+
+// Discards every key that has begun to come: one still waiting for its rest or its Esc wait
+// is dropped once whole, and the keys that follow it are kept. Clears `pressed`.
+void discard_begun(TerminalKeys& keys);
 
 // The raw read of a device: the bytes that came by the deadline it is given (the empty text
 // on a time-out, a resize or an end signal), std::nullopt once the input has ended.

@@ -10,8 +10,14 @@
 
 namespace tick {
 
-// Takes every record waiting in `input`: the key texts of the key presses (console_key.h);
-// `resize_seen` is set when a resize is among them.
-std::string take_key_records(HANDLE input, bool& resize_seen);
+// What the records read held.
+struct KeyRecords {
+    std::string keys;          // the key texts of the key presses (console_key.h)
+    bool pressed = false;      // a key press that gives a key, one without a key text included
+    bool resize_seen = false;  // a resize is among them
+};
+
+// Takes every record waiting in `input`.
+KeyRecords take_key_records(HANDLE input);
 
 }  // namespace tick

@@ -28,6 +28,8 @@ class Terminal : public ConsoleDevice {
     void draw(const Screen& screen, RenderState& state) override;
     void draw_finish() override;
     std::optional<std::string> read_keys(const Deadline& deadline) override;
+    bool take_key_press() override;
+    void discard_keys() override;
     void sleep_until(const Deadline& deadline) override;
     int pending_end_signal() const override;
     bool take_resize() override;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "end_signal.h"
 #include "key_source.h"
@@ -185,6 +186,14 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
     // Redirected key bytes are one-character keys each, as they are.
     if (s.input_redirected) return read_bytes(deadline);
     return read_terminal_keys(s.keys, deadline, read_bytes);
+}
+
+bool Terminal::take_key_press() {
+    return std::exchange(state_->keys.pressed, false);
+}
+
+void Terminal::discard_keys() {
+    discard_begun(state_->keys);
 }
 
 std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& deadline) {

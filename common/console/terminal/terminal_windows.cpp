@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "cell_runs.h"
 #include "console_output_windows.h"
@@ -68,6 +69,7 @@ struct Terminal::State {
     bool input_redirected = !is_console(input, saved_input_mode);
     bool output_redirected = !is_console(output, saved_output_mode);
     bool input_ended = false;
+    bool key_pressed = false;  // a key press came since take_key_press or discard_keys
     // The keys that a wait for the serial line watches: the console's, not redirected ones.
     KeySource key_source{input_redirected ? no_handle : reinterpret_cast<NativeHandle>(input)};
     bool resized = false;
@@ -165,17 +167,20 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
             if (!piece->empty()) return piece;
             input.handle = reinterpret_cast<NativeHandle>(s.reader->ready());
         } else {
-            bool resize_seen = false;
-            std::string keys = take_key_records(s.input, resize_seen);
-            if (resize_seen) s.resized = true;
+            const KeyRecords records = take_key_records(s.input);
+            if (records.resize_seen) s.resized = true;
+            if (records.pressed) s.key_pressed = true;
             if (break_pending.exchange(false)) {
                 // After the keys typed before it; its wake is taken with it (an end signal's
                 // is looked at above).
                 take_wakes();
-                return keys + ctrl_c;
+                return records.keys + ctrl_c;
             }
-            // A resize goes back to the caller, which repaints.
-            if (!keys.empty() || resize_seen) return keys;
+            // A resize goes back to the caller, which repaints; a key press without a key text
+            // to the report's wait, which any key ends.
+            if (!records.keys.empty() || records.resize_seen || records.pressed) {
+                return records.keys;
+            }
             input.handle = reinterpret_cast<NativeHandle>(s.input);
         }
         // The waiter waits out a timer that fires early.
@@ -187,6 +192,20 @@ std::optional<std::string> Terminal::read_keys(const Deadline& deadline) {
             if (!break_pending) return std::string();
         }
     }
+}
+
+bool Terminal::take_key_press() {
+    return std::exchange(state_->key_pressed, false);
+}
+
+// The records come whole: those waiting are read and dropped, and a break noted meanwhile goes
+// with them.
+void Terminal::discard_keys() {
+    auto& s = *state_;
+    if (s.input_redirected) return;
+    if (take_key_records(s.input).resize_seen) s.resized = true;
+    s.key_pressed = false;
+    break_pending = false;
 }
 
 void Terminal::sleep_until(const Deadline& deadline) {

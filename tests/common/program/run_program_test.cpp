@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "console.h"
 #include "fake_device.h"
@@ -10,11 +15,13 @@
 #include "program_end.h"
 #include "run_time_error.h"
 #include "screen_text.h"
+#include "terminal_keys.h"
 #include "terminal_replay.h"
 
 namespace tick {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FakeDevice;
 using test::row_text;
 
@@ -62,6 +69,74 @@ TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
     EXPECT_NE(device.written.find("\r\n\r\nHit any key to return to system\r\n"),
               std::string::npos);
     EXPECT_NE(device.written.find("\x1b[?25h"), std::string::npos);
+}
+
+// The report's wait ends on any key, one that gives no key text too, and after the pause, which
+// discards every key typed during it.
+TEST(FatalReport, AnyKeyEndsTheWait) {
+    const std::string keys[] = {
+        "\x1b[1;5A",     // Ctrl+Up
+        "\x1b[1;5B",     // Ctrl+Down
+        "\x1b[1;3A",     // Alt+Up
+        "\x1b[1;3D",     // Alt+Left
+        "\x1b[1;3H",     // Alt+Home
+        "\x1b\r",        // Alt+Enter
+        "\x1b\x7f",      // Alt+Backspace
+        "\x1b,",         // Alt+comma
+        "\x1b[2;5~",     // Ctrl+Ins
+        "\x1b[3;5~",     // Ctrl+Del
+        "\x1b[E",        // keypad 5
+        "\x1b\t",        // Esc and Tab together: Alt+Tab
+        "\x1b[27;5;9~",  // xterm's Ctrl+Tab
+        "k",
+    };
+    for (const auto& key : keys) {
+        FakeDevice device;
+        device.pieces = {"", key};
+        Console console(device);
+        EXPECT_EQ(run_program(console, "TICKSET2", [] { raise_error(error::file_not_found); }),
+                  error::file_not_found);
+        EXPECT_TRUE(device.pieces.empty()) << key;
+    }
+}
+
+// A terminal on which an Esc is typed just before the report's pause ends, and then a key.
+class LateEscDevice : public FakeDevice {
+  public:
+    bool key_taken = false;
+
+    std::optional<std::string> read_keys(const Deadline& deadline) override {
+        const auto read_bytes = [this](const Deadline& until) -> std::optional<std::string> {
+            if (!until.bounded()) {
+                if (key_taken) throw test::ScriptEnded{};
+                key_taken = true;
+                return "k";
+            }
+            const auto left = until.left();
+            if (!esc_typed) {
+                esc_typed = true;
+                std::this_thread::sleep_for(left > 40ms ? left - 40ms : left);
+                return "\x1b";
+            }
+            std::this_thread::sleep_for(left);
+            return "";
+        };
+        return read_terminal_keys(keys_, deadline, read_bytes);
+    }
+    bool take_key_press() override { return std::exchange(keys_.pressed, false); }
+    void discard_keys() override { discard_begun(keys_); }
+
+  private:
+    TerminalKeys keys_;
+    bool esc_typed = false;
+};
+
+TEST(FatalReport, ThePauseDiscardsAnEscStillInsideItsWait) {
+    LateEscDevice device;
+    Console console(device);
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { raise_error(error::file_not_found); }),
+              error::file_not_found);
+    EXPECT_TRUE(device.key_taken);  // the Esc did not end the wait
 }
 
 TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {

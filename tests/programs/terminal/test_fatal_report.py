@@ -37,6 +37,19 @@ class FatalReportOnTerminal(unittest.TestCase):
             self.assertTrue(pane.cursor()[2])
         os.rmdir(empty)
 
+    def test_a_key_without_a_key_text_ends_the_wait(self):
+        empty = tempfile.mkdtemp(prefix="tick-empty-")
+        self.addCleanup(os.rmdir, empty)
+        # tmux key names, or the bytes of the key: keypad 5 without Num Lock, Esc and Tab
+        for program, key, literal in [("TICKSET", "C-Up", False), ("TICKSET", "M-Enter", False),
+                                      ("TICKSET", "\x1b[E", True), ("TICKGFX", "\x1b\t", True)]:
+            with self.subTest(program=program, key=key), \
+                    Pane(program_path(program), cwd=empty) as pane:
+                pane.wait_for_text(HIT_ANY_KEY)
+                time.sleep(1.0)  # past the pause, whose keys are discarded
+                pane.send_keys(key, literal=literal)
+                self.assertEqual(pane.wait_for_status(deadline=5), 53)
+
     def test_fatal_error_on_a_drawn_screen(self):
         with Pane(program_path("CONSOLE_DEMO") + " fail") as pane:
             pane.wait_for_text(HIT_ANY_KEY)

@@ -89,6 +89,23 @@ class LineEntryOnTerminal(unittest.TestCase):
             before, after = pane.stty()
             self.assertEqual(before, after)
 
+    def test_esc_and_ctrl_c_at_once_are_two_keys(self):
+        # One send-keys: the two bytes come together, well inside the Esc wait.
+        with Pane(demo()) as pane:
+            pane.wait_for_text("Value:")
+            pane.send_keys("12", literal=True)
+            pane.send_keys("Escape", "C-c")
+            pane.wait_for_text(HIT_ANY_KEY)
+            self.assertEqual(pane.rows()[0], "Value:*Break*")  # the Esc erased the line
+            time.sleep(1.0)
+            pane.send_keys("x")
+            self.assertEqual(pane.wait_for_status(), 130)
+        with Pane(demo("keys")) as pane:
+            pane.wait_for_text("keys")
+            pane.send_keys("Escape", "C-c")
+            self.assertEqual(pane.wait_for_status(), 0)
+            self.assertEqual(pane.rows()[1:3], ["#1: 27", ""])
+
 
 def scan(code):
     return [0, code]

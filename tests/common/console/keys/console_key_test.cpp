@@ -179,5 +179,33 @@ TEST(ConsoleKey, CharactersAndControlKeys) {
     }
 }
 
+// Any key press ends the report's wait, one without a key text too; a modifier or lock key alone
+// does not.
+TEST(ConsoleKey, KeyPressesAndModifierKeysAlone) {
+    const struct {
+        ConsoleKeyPress press;
+        bool gives_key;
+        const char* what;
+    } cases[] = {
+        {{vk::up, ctrl, 0}, true, "Ctrl+Up"},
+        {{vk::enter, alt, u'\r'}, true, "Alt+Enter"},
+        {{vk::clear, 0, 0}, true, "keypad 5"},
+        {{vk::tab, ctrl, u'\t'}, true, "Ctrl+Tab"},
+        {{letter('A'), 0, u'a'}, true, "a"},
+        {{0, 0, u'\x416'}, true, "a character without a key code"},
+        {{vk::shift, shift, 0}, false, "Shift"},
+        {{vk::control, ctrl, 0}, false, "Ctrl"},
+        {{vk::alt, alt, 0}, false, "Alt"},
+        {{vk::left_shift, shift, 0}, false, "left Shift"},
+        {{vk::right_alt, st::right_alt, 0}, false, "right Alt"},
+        {{vk::caps_lock, 0, 0}, false, "Caps Lock"},
+        {{vk::num_lock, 0, 0}, false, "Num Lock"},
+        {{vk::scroll_lock, 0, 0}, false, "Scroll Lock"},
+        {{vk::left_windows, 0, 0}, false, "a Windows key"},
+        {{0, 0, 0}, false, "no key code and no character"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gives_key(c.press), c.gives_key) << c.what;
+}
+
 }  // namespace
 }  // namespace tick

@@ -75,6 +75,27 @@ TEST(TerminalKeys, CtrlCIsNeverLostInsideAKeyBegun) {
     }
 }
 
+TEST(TerminalKeys, ADiscardDropsTheKeysBegunAndNotThoseAfter) {
+    const auto start = Clock::now();
+    TerminalKeys keys;
+    // A key without a key text is still a key press.
+    EXPECT_EQ(take_bytes(keys, "\x1b[1;5A", start), "");
+    EXPECT_TRUE(keys.pressed);
+    // An Esc inside its wait goes, and the note of the key before it.
+    EXPECT_EQ(take_bytes(keys, "\x1b", start), "");
+    discard_begun(keys);
+    EXPECT_FALSE(keys.pressed);
+    EXPECT_EQ(take_settled(keys, start + milliseconds(esc_wait_ms)), "");
+    EXPECT_FALSE(keys.pressed);
+    EXPECT_EQ(take_bytes(keys, "x", start + milliseconds(200)), "x");
+    EXPECT_TRUE(keys.pressed);
+    // A key whose rest comes after the discard goes whole; the key after it stays.
+    EXPECT_EQ(take_bytes(keys, "\x1b[1;", start), "");
+    discard_begun(keys);
+    EXPECT_EQ(take_bytes(keys, "5Ay", start + milliseconds(20)), "y");
+    EXPECT_TRUE(keys.waiting.empty());
+}
+
 TEST(TerminalKeys, ReadsWaitNoLongerThanTheEscWait) {
     TerminalKeys keys;
     std::deque<std::optional<std::string>> reads = {"\x1b", "", "[A", std::nullopt};

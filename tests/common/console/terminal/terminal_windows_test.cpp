@@ -159,6 +159,28 @@ TEST_F(ConsoleTest, RecordsThatAreNoKeyPressesAreReadAndDropped) {
     EXPECT_EQ(keys_read(terminal), "abbb" + scan(77));
 }
 
+// The report's wait ends on any key press, one that gives no key text too: the read returns for
+// it, and the press is noted. A modifier or lock key alone is none; a discard forgets a press.
+TEST_F(ConsoleTest, AKeyPressWithoutAKeyTextIsNotedAndAModifierAloneIsNot) {
+    Terminal terminal;
+    feed({key_record({vk::shift, console_state::shift, 0}, true),
+          key_record({vk::caps_lock, 0, 0}, true), key_record({vk::shift, 0, 0}, false)});
+    EXPECT_EQ(terminal.read_keys(Deadline::after_ms(200)), std::string());
+    EXPECT_FALSE(terminal.take_key_press());
+    constexpr unsigned ctrl = console_state::left_ctrl;
+    feed({key_record({vk::control, ctrl, 0}, true), key_record({vk::up, ctrl, 0}, true),
+          key_record({vk::up, ctrl, 0}, false), key_record({vk::control, 0, 0}, false)});
+    const auto start = Clock::now();
+    EXPECT_EQ(terminal.read_keys(Deadline::after_ms(5000)), std::string());
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(terminal.take_key_press());
+    EXPECT_FALSE(terminal.take_key_press());
+    feed({key_record({vk::enter, console_state::left_alt, u'\r'}, true)});
+    terminal.discard_keys();
+    EXPECT_EQ(terminal.read_keys(Deadline::after_ms(0)), std::string());
+    EXPECT_FALSE(terminal.take_key_press());
+}
+
 TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
     Terminal terminal;
     EXPECT_FALSE(terminal.take_resize());
