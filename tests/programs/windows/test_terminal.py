@@ -141,6 +141,31 @@ class ParameterScreenUnderWine(WineTest):
         self.assertEqual(pane.wait_for_status(deadline=30), 130)
         self.assertEqual(self.saved(), SETTINGS)
 
+    def test_esc_then_ctrl_c_erase_the_entry_then_break(self):
+        # Two records, as a console gives them. (Wine takes an Esc and a Ctrl+C that reach it in
+        # one read from the terminal as Alt+Ctrl+C: that pair is the terminal's, not this one.)
+        pane = self.start()
+        pane.send_keys("q", literal=True)
+        pane.wait_for_text("Начало бегущей строки (№11):")
+        pane.send_keys("12", literal=True)
+        pane.wait_for_text("(№11):12")
+        pane.send_keys("Escape")
+        time.sleep(0.05)
+        pane.send_keys("C-c")
+        pane.wait_for_text(HIT_ANY_KEY)
+        self.assertEqual(pane.rows()[0], "Начало бегущей строки (№11):*Break*")
+
+    def test_a_key_without_a_key_text_ends_the_report_wait(self):
+        empty = tempfile.mkdtemp(prefix="tick-wine-empty-")
+        self.addCleanup(shutil.rmtree, empty, True)
+        pane = Pane(pane_command(self.prefix, program_path("TICKSET")), cwd=empty,
+                    env=pane_environment(self.prefix))
+        self.addCleanup(pane.close)
+        pane.wait_for_text(HIT_ANY_KEY, deadline=60)
+        time.sleep(1.0)  # past the pause, whose keys are discarded
+        pane.send_keys("C-Up")
+        self.assertEqual(pane.wait_for_status(deadline=30), 53)
+
 
 if __name__ == "__main__":
     unittest.main()
