@@ -19,3 +19,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program is one .exe that needs no DLL beyond Windows' own: the C++ runtime, libgcc and
 # the threads library are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib too: libz.a, never zlib1.dll, which Windows does not have.
+set(ZLIB_USE_STATIC_LIBS ON)

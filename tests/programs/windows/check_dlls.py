@@ -1,13 +1,33 @@
-"""Checks that each given Windows program needs no DLL beyond Windows' own.
+"""Checks that each given Windows program needs no DLL beyond those that Windows itself ships.
 
-    check_dlls.py OBJDUMP PROGRAM.exe...
+    check_dlls.py OBJDUMP (PROGRAM.exe | PACKAGE.zip)...
 
-MinGW's runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) are all named
-lib*, and none of Windows' own is, so a program linked with any of them fails the check.
+A zip stands for every .exe in it. Windows has no zlib1.dll, no libstdc++-6.dll and no
+libwinpthread-1.dll, while Wine puts some of them in every prefix: a program that imports one
+starts under Wine and not on Windows. So the check names the DLLs that Windows has rather
+than those it lacks; a program that needs another system DLL adds it to WINDOWS_DLLS.
 """
 
+import os
 import subprocess
 import sys
+import tempfile
+import zipfile
+
+# The DLLs of every Windows 10 and 11, in lower case.
+WINDOWS_DLLS = {
+    "kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "msvcrt.dll", "ntdll.dll",
+    "gdi32.dll", "shlwapi.dll", "ws2_32.dll", "bcrypt.dll", "ucrtbase.dll",
+    # The picture decoders of the system (Windows Imaging Component) and COM, which they use.
+    "ole32.dll", "oleaut32.dll", "windowscodecs.dll",
+}
+# The API sets (api-ms-win-crt-stdio-l1-1-0.dll ...): names that Windows resolves itself.
+WINDOWS_DLL_PREFIXES = ("api-ms-win-",)
+
+
+def is_windows_dll(name):
+    name = name.lower()
+    return name in WINDOWS_DLLS or name.startswith(WINDOWS_DLL_PREFIXES)
 
 
 def imported_dlls(objdump, program):
@@ -17,18 +37,32 @@ def imported_dlls(objdump, program):
             if line.strip().startswith("DLL Name:")]
 
 
+def programs_of(path, folder):
+    """The programs that `path` stands for: itself, or the .exe files of a zip, unpacked."""
+    if not path.endswith(".zip"):
+        return [path]
+    with zipfile.ZipFile(path) as package:
+        names = [n for n in package.namelist() if n.lower().endswith(".exe")]
+        package.extractall(folder, names)
+    if not names:
+        sys.exit(f"{path} holds no program")
+    return [os.path.join(folder, name) for name in names]
+
+
 def main():
-    objdump, programs = sys.argv[1], sys.argv[2:]
-    if not programs:
+    objdump, paths = sys.argv[1], sys.argv[2:]
+    if not paths:
         sys.exit("no programs to check")
     failed = False
-    for program in programs:
-        dlls = imported_dlls(objdump, program)
-        foreign = [dll for dll in dlls if dll.lower().startswith("lib")]
-        print(f"{program}: {', '.join(dlls)}")
-        if not dlls or foreign:
-            print(f"  needs {', '.join(foreign) or 'no DLL at all, which no program does'}")
-            failed = True
+    with tempfile.TemporaryDirectory() as folder:
+        for program in (p for path in paths for p in programs_of(path, folder)):
+            dlls = imported_dlls(objdump, program)
+            foreign = [dll for dll in dlls if not is_windows_dll(dll)]
+            print(f"{os.path.basename(program)}: {', '.join(dlls)}")
+            if not dlls or foreign:
+                print(f"  needs {', '.join(foreign) or 'no DLL at all, which no program does'}"
+                      ", which Windows does not have")
+                failed = True
     sys.exit(1 if failed else 0)
 
 
