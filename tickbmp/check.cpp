@@ -8,6 +8,7 @@
 #include "bmp_header.h"
 #include "bmp_layout.h"
 #include "check_report.h"
+#include "standard_text.h"
 
 namespace tick {
 
@@ -333,8 +334,7 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
 int run_check(const CheckOptions& options) {
     const std::string file = read_whole_file(options.file);
     const CheckReport report = check_report(options, byte_view(file));
-    std::fwrite(report.text.data(), 1, report.text.size(), stdout);
-    std::fflush(stdout);
+    write_standard_text(StandardStream::output, report.text);
     return report.sound ? 0 : 1;
 }
 

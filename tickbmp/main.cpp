@@ -1,6 +1,5 @@
 // tickbmp: makes and checks the bitmaps that tickgfx loads into the running line.
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -13,26 +12,39 @@
 #include "program_edge.h"
 #include "save_cleanup.h"
 #include "shown_text.h"
+#include "standard_text.h"
+#include "system_help.h"
 #include "text_bitmap.h"
 #include "tool_failure.h"
 
 namespace {
 
-void print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+using tick::StandardStream;
+
+std::string help() {
+    return std::string(tick::bitmap_usage_text) + tick::manual_reference("tickbmp");
 }
 
 int run(const std::vector<std::string_view>& arguments) {
+    // A double-click: the window closes as the program ends, so the help waits to be read.
+    // Never with arguments, so that a scheduled run with no one at its console ends.
+    if (arguments.empty() && tick::console_of_its_own()) {
+        tick::write_standard_text(StandardStream::output,
+                                  help() + std::string(tick::own_console_text));
+        tick::wait_for_any_key();
+        return tick::bitmap_status::usage;
+    }
     const tick::BitmapCommand command = tick::parse_bitmap_command(arguments);
     if (const auto* usage = std::get_if<tick::BitmapUsageError>(&command)) {
-        print(stderr, "tickbmp: " + tick::shown_text(usage->message) + "\nTry 'tickbmp --help'.\n");
+        tick::write_standard_text(StandardStream::error,
+                                  "tickbmp: " + tick::shown_text(usage->message) + "\nTry 'tickbmp --help'.\n");
         return tick::bitmap_status::usage;
     }
     if (const auto* request = std::get_if<tick::BitmapRequest>(&command)) {
-        print(stdout, *request == tick::BitmapRequest::version
-                          ? std::string("tickbmp ") + TICK_VERSION + "\n"
-                          : std::string(tick::bitmap_usage_text));
+        tick::write_standard_text(StandardStream::output,
+                                  *request == tick::BitmapRequest::version
+                                      ? std::string("tickbmp ") + TICK_VERSION + "\n"
+                                      : help());
         return tick::bitmap_status::done;
     }
     try {
@@ -46,7 +58,8 @@ int run(const std::vector<std::string_view>& arguments) {
         return tick::bitmap_status::done;
     } catch (const tick::BitmapToolFailure& failure) {
         // The message may hold a file name or a text from outside.
-        print(stderr, "tickbmp: " + tick::shown_text(failure.what()) + "\n");
+        tick::write_standard_text(StandardStream::error,
+                                  "tickbmp: " + tick::shown_text(failure.what()) + "\n");
         return failure.status;
     }
 }
@@ -55,14 +68,14 @@ int run(const std::vector<std::string_view>& arguments) {
 
 int main(int argc, char** argv) {
     try {
-        const tick::Utf8Output output;
         // A break or an end signal leaves no temporary file beside OUT.
         const tick::SaveCleanup save_cleanup;
         const std::vector<std::string> arguments = tick::program_arguments(argc, argv);
         return run({arguments.begin(), arguments.end()});
     } catch (const std::exception& failure) {
         // Only running out of memory gets here.
-        std::fprintf(stderr, "tickbmp: %s\n", failure.what());
+        tick::write_standard_text(StandardStream::error,
+                                  std::string("tickbmp: ") + failure.what() + "\n");
         return tick::bitmap_status::file;
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "system_help.h"
+
 namespace tick {
 
 const std::string_view bitmap_usage_text =
@@ -29,8 +31,20 @@ const std::string_view bitmap_usage_text =
     "  --flip   for a board with bit 7 as its top LED\n"
     "\n"
     "Exit status: 0 done (check: sound), 1 check found it unsound, 2 usage,\n"
-    "3 a file that cannot be read or written, 4 what cannot be drawn.\n"
-    "See tickbmp(1).\n";
+    "3 a file that cannot be read or written, 4 what cannot be drawn.\n";
+// Where to read more follows: it depends on the system.
+
+const std::string_view own_console_text =
+    "\n"
+    "tickbmp works from a command line. To open one in this folder, click the\n"
+    "address bar of its Explorer window, type cmd and press Enter; then type a\n"
+    "command such as\n"
+    "\n"
+    "    tickbmp text \"ПРИВЕТ!\" PRIVET.BMP\n"
+    "\n"
+    "In PowerShell (\"Open in Terminal\") type .\\tickbmp instead of tickbmp.\n"
+    "\n"
+    "Press any key to close this window.\n";
 
 namespace {
 
@@ -226,6 +240,9 @@ BitmapCommand parse_bitmap_command(std::span<const std::string_view> arguments) 
     for (const std::string_view argument : arguments) {
         if (argument == "--") break;
         if (argument == "--help" || argument == "-h") return BitmapRequest::help;
+        if (!system_help_switch.empty() && argument == system_help_switch) {
+            return BitmapRequest::help;
+        }
         if (argument == "--version" || argument == "-V") return BitmapRequest::version;
     }
     if (arguments.empty()) return BitmapUsageError{"a subcommand is missing"};

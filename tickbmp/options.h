@@ -56,4 +56,8 @@ BitmapCommand parse_bitmap_command(std::span<const std::string_view> arguments);
 
 extern const std::string_view bitmap_usage_text;
 
+// What follows the usage when the program was started without arguments in a console of its
+// own (a double-click in Explorer), whose window closes as soon as it ends.
+extern const std::string_view own_console_text;
+
 }  // namespace tick

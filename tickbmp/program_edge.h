@@ -3,8 +3,6 @@
 //
 //   program_arguments  the arguments after the program's name, as UTF-8 (Windows gives them
 //                      as UTF-16, whatever the console's code page)
-//   Utf8Output         while it lives, standard output and error show UTF-8 text as such (a
-//                      Windows console is set to UTF-8 and set back at the end)
 //   program_folder     the folder of the running program, where a Windows install keeps the
 //                      default font
 //
@@ -17,17 +15,6 @@
 namespace tick {
 
 std::vector<std::string> program_arguments(int argc, char** argv);
-
-class Utf8Output {
-  public:
-    Utf8Output();
-    ~Utf8Output();
-    Utf8Output(const Utf8Output&) = delete;
-    Utf8Output& operator=(const Utf8Output&) = delete;
-
-  private:
-    [[maybe_unused]] unsigned code_page_ = 0;  // the console's own, to be set back; 0: none
-};
 
 // With a folder separator at its end; empty when the system does not say.
 std::string program_folder();

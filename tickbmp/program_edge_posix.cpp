@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 
 #include "program_edge.h"
 
@@ -9,15 +8,6 @@ namespace tick {
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
-}
-
-// A terminal takes UTF-8 as it is; what is written is still flushed before the end, as on
-// Windows.
-Utf8Output::Utf8Output() = default;
-
-Utf8Output::~Utf8Output() {
-    std::fflush(stdout);
-    std::fflush(stderr);
 }
 
 std::string program_folder() {

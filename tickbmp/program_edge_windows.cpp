@@ -2,7 +2,6 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "file_name.h"
@@ -31,21 +30,6 @@ std::vector<std::string> program_arguments(int /*argc*/, char** /*argv*/) {
     if (!arguments) return utf8;
     for (int i = 1; i < count; ++i) utf8.push_back(utf8_of(arguments.get()[i]));
     return utf8;
-}
-
-// Only a console has a code page to set; redirected output gets the UTF-8 bytes as they are.
-Utf8Output::Utf8Output() {
-    DWORD mode = 0;
-    if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0) return;
-    code_page_ = ::GetConsoleOutputCP();
-    ::SetConsoleOutputCP(CP_UTF8);
-}
-
-Utf8Output::~Utf8Output() {
-    // What is still buffered must reach the console while it takes UTF-8.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (code_page_ != 0) ::SetConsoleOutputCP(code_page_);
 }
 
 std::string program_folder() {

@@ -29,9 +29,8 @@ constexpr tick::ProgramAbout about{
     "  2      an unknown argument\n"
     "  5-76   a run-time error: its number (53 File not found, 68 Device unavailable)\n"
     "  130    Ctrl+C during a value entry\n"
-    "  128+n  ended by signal n\n"
-    "\n"
-    "See tickset(1).\n"};
+    // The system's own ends and where to read more follow.
+};
 
 }  // namespace
 

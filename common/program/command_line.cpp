@@ -1,9 +1,9 @@
 #include "command_line.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "ports_report.h"
+#include "standard_text.h"
 
 #ifndef TICK_VERSION
 #error "TICK_VERSION is given by the build, from the project's version"
@@ -21,13 +21,6 @@ std::optional<CommandAction> known_argument(std::string_view argument) {
     return std::nullopt;
 }
 
-// Nothing is left to tell a failure to: the status stays the answer's.
-void write_all(std::FILE* stream, std::string_view bytes) {
-    if (bytes.empty()) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
-}
-
 }  // namespace
 
 CommandLine read_command_line(std::span<const std::string_view> arguments) {
@@ -41,7 +34,8 @@ CommandLine read_command_line(std::span<const std::string_view> arguments) {
 }
 
 std::string help_text(const ProgramAbout& program) {
-    return std::string(program.usage) + ports_help() + std::string(program.rest);
+    return std::string(program.usage) + ports_help() + std::string(program.rest) +
+           std::string(end_status_help) + "\n" + manual_reference(program.name);
 }
 
 std::string_view program_version() {
@@ -77,8 +71,9 @@ std::optional<int> answer_arguments(int argc, const char* const* argv,
     const auto line = read_command_line(arguments);
     if (line.action == CommandAction::run) return std::nullopt;
     const auto answer = answer_command_line(line, program);
-    write_all(stdout, answer.output);
-    write_all(stderr, answer.error);
+    // A failed write leaves the status the answer's: nothing is left to tell it to.
+    write_standard_text(StandardStream::output, answer.output);
+    write_standard_text(StandardStream::error, answer.error);
     return answer.status;
 }
 

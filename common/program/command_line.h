@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "system_help.h"
+
 namespace tick {
 
 // What the arguments ask for.
@@ -26,19 +28,17 @@ struct CommandLine {
 CommandLine read_command_line(std::span<const std::string_view> arguments);
 
 // What a program says of itself. Its --help is the usage, the paragraph on the ports (which
-// names this system's devices), then the rest.
+// names this system's devices), the rest, the system's own exit statuses and where the program
+// is described at length.
 struct ProgramAbout {
     std::string_view name;   // as typed: "tickset"
     std::string_view usage;  // the help before the ports, ending with a line end
-    std::string_view rest;   // the help after them, ending with a line end
+    std::string_view rest;   // the help after them up to the exit statuses of the system's
+                             // ends, ending with a line end
 };
 
 // The whole --help text.
 std::string help_text(const ProgramAbout& program);
-
-// The switch that asks for help on this system besides --help and -h ("/?" on Windows), or the
-// empty text.
-extern const std::string_view system_help_switch;
 
 // The exit status of a usage error, apart from the run-time errors' numbers (5 to 76).
 inline constexpr int usage_error_status = 2;

@@ -71,4 +71,15 @@ void append_utf16(std::u16string& out, char32_t c) {
     out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
 }
 
+std::u16string utf16_from_utf8(std::string_view text) {
+    std::u16string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = read_utf8(text, at);
+        const bool whole = c.length != 0 && c.complete;
+        append_utf16(out, whole ? c.code : U'\xFFFD');
+        at += whole ? c.length : 1;
+    }
+    return out;
+}
+
 }  // namespace tick

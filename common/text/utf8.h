@@ -31,4 +31,8 @@ void append_utf8(std::string& out, char32_t character);
 // Appends the UTF-16 form of one character (a pair above U+FFFF), as Windows takes text.
 void append_utf16(std::u16string& out, char32_t character);
 
+// A UTF-8 text as UTF-16, as a Windows console shows it; a broken sequence becomes the
+// replacement character.
+std::u16string utf16_from_utf8(std::string_view text);
+
 }  // namespace tick

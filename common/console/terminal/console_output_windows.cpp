@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "codepage.h"
-#include "utf8.h"
 
 namespace tick {
 
@@ -16,17 +15,6 @@ WORD attribute_of(const Cell& cell) {
 }
 
 }  // namespace
-
-std::wstring utf16_from_utf8(std::string_view bytes) {
-    std::u16string out;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto c = read_utf8(bytes, at);
-        const bool whole = c.length != 0 && c.complete;
-        append_utf16(out, whole ? c.code : U'\xFFFD');
-        at += whole ? c.length : 1;
-    }
-    return {out.begin(), out.end()};
-}
 
 void write_cells(HANDLE output, const SMALL_RECT& window, const CellRun& run) {
     std::vector<CHAR_INFO> cells(run.cells.size());

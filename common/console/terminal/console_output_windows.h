@@ -3,21 +3,14 @@
 // applies the screen's changes with. Internal to the Windows terminal; a failed console call is
 // ignored, as writing to the console cannot fail.
 //
-//   utf16_from_utf8  plain text for WriteConsoleW
 //   write_cells      one run of cells at its place in `window`
 //   erase_window     the whole window blank in the normal colours
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
-
 #include "screen_changes.h"
 
 namespace tick {
-
-// UTF-8 as the console's UTF-16; a broken sequence shows as the replacement character.
-std::wstring utf16_from_utf8(std::string_view bytes);
 
 // Writes `run` where its row and column fall in `window`, the console window's place.
 void write_cells(HANDLE output, const SMALL_RECT& window, const CellRun& run);

@@ -7,6 +7,7 @@
 
 #include "cell_runs.h"
 #include "console_output_windows.h"
+#include "console_text_windows.h"
 #include "end_signal.h"
 #include "input_reader_windows.h"
 #include "key_decoder.h"
@@ -125,27 +126,11 @@ Terminal::~Terminal() {
 
 void Terminal::write(std::string_view bytes) {
     auto& s = *state_;
+    // Redirected: the bytes as they are, without line-end changes.
     if (s.output_redirected) {
-        // The bytes as they are, without line-end changes; a failed write is ignored.
-        while (!bytes.empty()) {
-            DWORD written = 0;
-            const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 16));
-            if (!::WriteFile(s.output, bytes.data(), size, &written, nullptr) || written == 0) {
-                return;
-            }
-            bytes.remove_prefix(written);
-        }
-        return;
-    }
-    const std::wstring text = utf16_from_utf8(bytes);
-    std::wstring_view rest = text;
-    while (!rest.empty()) {
-        DWORD written = 0;
-        const auto size = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 14));
-        if (!::WriteConsoleW(s.output, rest.data(), size, &written, nullptr) || written == 0) {
-            return;
-        }
-        rest.remove_prefix(written);
+        write_bytes(s.output, bytes);
+    } else {
+        write_console_text(s.output, bytes);
     }
 }
 

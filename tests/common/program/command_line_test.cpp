@@ -62,10 +62,18 @@ TEST(CommandLine, EachLineAsksForOneAction) {
 
 TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
     const ProgramAbout program{"tickset", "Usage: tickset [--help | --version]\n...\n",
-                               "\nSee tickset(1).\n"};
+                               "\nExit status:\n  0      a normal end\n"};
 
+    // The system's own ends and where the program is described close the help.
     const auto help = answer_command_line({CommandAction::help, {}}, program);
-    EXPECT_EQ(help.output, std::string(program.usage) + ports_help() + std::string(program.rest));
+    EXPECT_EQ(help.output, std::string(program.usage) + ports_help() + std::string(program.rest) +
+                               std::string(end_status_help) + "\n" + manual_reference("tickset"));
+#ifdef _WIN32
+    EXPECT_EQ(help.output.find("signal"), std::string::npos);
+    EXPECT_TRUE(help.output.ends_with("\nSee README.txt beside the programs.\n"));
+#else
+    EXPECT_TRUE(help.output.ends_with("  128+n  ended by signal n\n\nSee tickset(1).\n"));
+#endif
     EXPECT_EQ(help.error, "");
     EXPECT_EQ(help.status, 0);
 
