@@ -28,17 +28,27 @@ bool opens(const PortDevice& port, const ListedPort& listed) {
                        [&](const std::string& alias) { return path == comparable(alias); });
 }
 
-std::string choice_line(int number, const PortDevice& port) {
+std::string choice_line(int number, const PortDevice& port, bool missing) {
     std::string line = "Port " + std::to_string(number) + " opens " + port.path;
-    if (port.named) return line + " (from " + port.variable + ").\n";
-    return line + " (the default: " + port.variable + " is not set).\n";
+    line += port.named ? std::string(" (from ") + port.variable + ")"
+                       : std::string(" (the default: ") + port.variable + " is not set)";
+    // It would end the program with "Device unavailable": the variable most likely names
+    // another port than the adapter's ("5" for "COM5").
+    if (missing) line += ", but this system has no device " + port.path;
+    return line + ".\n";
 }
 
 }  // namespace
 
 std::string ports_report(std::span<const ListedPort> ports, const PortDevice& port1,
-                         const PortDevice& port2) {
-    std::string text = choice_line(1, port1) + choice_line(2, port2) + "\n";
+                         const PortDevice& port2, const DeviceCheck& device_exists) {
+    const auto missing = [&](const PortDevice& port) {
+        const bool listed = std::any_of(ports.begin(), ports.end(),
+                                        [&](const ListedPort& p) { return opens(port, p); });
+        return !listed && !device_exists(port.path);
+    };
+    std::string text =
+        choice_line(1, port1, missing(port1)) + choice_line(2, port2, missing(port2)) + "\n";
     if (ports.empty()) return text + "No serial port found on this system.\n";
     text += "Serial ports of this system:\n";
     std::size_t width = 0;
@@ -57,7 +67,7 @@ std::string ports_report(std::span<const ListedPort> ports, const PortDevice& po
 
 std::string system_ports_report() {
     const auto ports = system_serial_ports();
-    return ports_report(ports, port_device(1), port_device(2));
+    return ports_report(ports, port_device(1), port_device(2), serial_device_exists);
 }
 
 std::string ports_help() {

@@ -3,6 +3,7 @@
 // serial ports that this system has, one a line, so that a person can point TICK_COM1 at the
 // right one. It opens no port and touches no settings file.
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -11,9 +12,13 @@
 
 namespace tick {
 
-// The text for the given ports and devices; a listed port that port 1 or 2 opens is marked.
+// Whether the system has a device of the given name (serial_device_exists).
+using DeviceCheck = std::function<bool(const std::string&)>;
+
+// The text for the given ports and devices; a listed port that port 1 or 2 opens is marked,
+// and a port whose device is neither listed nor there is said to have none.
 std::string ports_report(std::span<const ListedPort> ports, const PortDevice& port1,
-                         const PortDevice& port2);
+                         const PortDevice& port2, const DeviceCheck& device_exists);
 
 // The text for this system as it is now.
 std::string system_ports_report();

@@ -7,6 +7,8 @@
 //   serial_ports_of(values)    Windows: from the values of the registry's
 //                              HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM
 //   system_serial_ports()      this system's own ports: the one call that reads the system
+//   serial_device_exists(path) whether the system has a device of that name now (a path on
+//                              Linux, a DOS device name such as COM5 on Windows), unopened
 //
 // None of them fails: what cannot be read is left out, and a system without the folder or the
 // key has no ports.
@@ -38,5 +40,7 @@ std::vector<ListedPort> serial_ports_below(const std::filesystem::path& root);
 std::vector<ListedPort> serial_ports_of(std::span<const RegistryValue> values);
 
 std::vector<ListedPort> system_serial_ports();
+
+bool serial_device_exists(const std::string& path);
 
 }  // namespace tick

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "serial_ports.h"
@@ -66,6 +68,22 @@ std::vector<ListedPort> system_serial_ports() {
         values.push_back({utf8(name.data(), name_length), utf8(data.data(), data_length)});
     }
     return serial_ports_of(values);
+}
+
+bool serial_device_exists(const std::string& path) {
+    // A port opens as \\.\NAME: NAME is a DOS device, which the system can be asked about
+    // without opening it. Another name with two backslashes is not one: it is left to the open.
+    const std::string_view device_prefix = "\\\\.\\";
+    if (path.starts_with("\\\\") && !path.starts_with(device_prefix)) return true;
+    const std::string name = path.starts_with(device_prefix) ? path.substr(4) : path;
+    if (name.empty()) return false;
+    // The variable's text is in the ANSI code page, as the open takes it.
+    const int size =
+        ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
+    std::vector<wchar_t> target(4096);
+    return ::QueryDosDeviceW(wide.c_str(), target.data(), static_cast<DWORD>(target.size())) != 0;
 }
 
 }  // namespace tick

@@ -137,6 +137,8 @@ TEST(SerialPorts, RegistryValuesInCountingOrder) {
 }
 
 TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
+    const auto no_device = [](const std::string&) { return false; };
+    const auto any_device = [](const std::string&) { return true; };
     const std::vector<ListedPort> linux_ports = {
         {"/dev/ttyS0", "serial port (UART)", "", {}},
         {"/dev/ttyUSB0",
@@ -147,9 +149,10 @@ TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
     // Port 1 reached through its by-id link; port 2 a default that is not there.
     EXPECT_EQ(
         ports_report(linux_ports, {"/dev/serial/by-id/usb-FTDI-if00-port0", "TICK_COM1", true},
-                     {"/dev/ttyS1", "TICK_COM2", false}),
+                     {"/dev/ttyS1", "TICK_COM2", false}, no_device),
         "Port 1 opens /dev/serial/by-id/usb-FTDI-if00-port0 (from TICK_COM1).\n"
-        "Port 2 opens /dev/ttyS1 (the default: TICK_COM2 is not set).\n"
+        "Port 2 opens /dev/ttyS1 (the default: TICK_COM2 is not set), but this system has no "
+        "device /dev/ttyS1.\n"
         "\n"
         "Serial ports of this system:\n"
         "  /dev/ttyS0    serial port (UART)\n"
@@ -160,7 +163,7 @@ TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
     const std::vector<ListedPort> windows_ports = {{"COM1", "\\Device\\Serial0", "", {}},
                                                    {"COM12", "\\Device\\VCP0", "", {}}};
     EXPECT_EQ(ports_report(windows_ports, {"\\\\.\\com12", "TICK_COM1", true},
-                           {"Com12", "TICK_COM2", true}),
+                           {"Com12", "TICK_COM2", true}, no_device),
               "Port 1 opens \\\\.\\com12 (from TICK_COM1).\n"
               "Port 2 opens Com12 (from TICK_COM2).\n"
               "\n"
@@ -170,12 +173,15 @@ TEST(PortsReport, NamesTheDevicesOfBothPortsAndMarksTheListedOnes) {
 
     // A POSIX path is one exact name.
     EXPECT_EQ(ports_report(linux_ports, {"/dev/ttys0", "TICK_COM1", true},
-                           {"/dev/ttyS0/", "TICK_COM2", true})
+                           {"/dev/ttyS0/", "TICK_COM2", true}, any_device)
                   .find("<-"),
               std::string::npos);
 
-    EXPECT_EQ(ports_report({}, {"COM1", "TICK_COM1", false}, {"COM2", "TICK_COM2", false}),
-              "Port 1 opens COM1 (the default: TICK_COM1 is not set).\n"
+    // A device that is there without being listed (a pty, a port the listing missed) is no
+    // missing one; the variable that names a number instead of a port is.
+    const auto com2_only = [](const std::string& path) { return path == "COM2"; };
+    EXPECT_EQ(ports_report({}, {"5", "TICK_COM1", true}, {"COM2", "TICK_COM2", false}, com2_only),
+              "Port 1 opens 5 (from TICK_COM1), but this system has no device 5.\n"
               "Port 2 opens COM2 (the default: TICK_COM2 is not set).\n"
               "\n"
               "No serial port found on this system.\n");

@@ -39,11 +39,20 @@ class Ports(WineTest):
             "  COM5  \\Device\\TickPty0  <- port 1\n"
             "  COM6  \\Device\\TickPty1  <- port 2\n")
 
+    def test_a_port_without_a_device_is_said_to_have_none(self):
+        # "5" for "COM5" names no device of Windows: the program would end with error 68.
+        text = self.ports({"TICK_COM1": "5", "TICK_COM2": "COM6"})
+        self.assertTrue(text.startswith(
+            "Port 1 opens 5 (from TICK_COM1), but this system has no device 5.\n"
+            "Port 2 opens COM6 (from TICK_COM2).\n"), text)
+
     def test_without_the_variables_the_ports_are_com1_and_com2(self):
         text = self.ports({"TICK_COM1": "", "TICK_COM2": ""})
         self.assertTrue(text.startswith(
             "Port 1 opens COM1 (the default: TICK_COM1 is not set).\n"
-            "Port 2 opens COM2 (the default: TICK_COM2 is not set).\n"), text)
+            # Wine's prefix has a COM1 and no COM2.
+            "Port 2 opens COM2 (the default: TICK_COM2 is not set), but this system has no "
+            "device COM2.\n"), text)
         self.assertIn("  COM1  \\Device\\Serial0  <- port 1\n", text)
 
 
