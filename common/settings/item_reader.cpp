@@ -3,8 +3,10 @@
 #include <string_view>
 #include <utility>
 
+#include "codepage.h"
 #include "number_text.h"
 #include "run_time_error.h"
+#include "utf16_source.h"
 
 namespace tick {
 
@@ -49,7 +51,7 @@ void ItemReader::skip_blanks() {
     while (peek() == blank) advance();
 }
 
-void ItemReader::skip_byte_order_mark() {
+void ItemReader::take_byte_order_mark() {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     at_start_ = false;
     // The source may hand out fewer bytes at a time than the mark has.
@@ -58,11 +60,22 @@ void ItemReader::skip_byte_order_mark() {
         if (more == 0) break;
         filled_ += more;
     }
-    if (std::string_view(buffer_.data(), filled_).starts_with(mark)) position_ = mark.size();
+    const std::string_view start(buffer_.data(), filled_);
+    if (start.starts_with(mark)) {
+        position_ = mark.size();
+        return;
+    }
+    for (const auto& [utf16_mark, order] : {std::pair{"\xFF\xFE", Utf16Order::little_endian},
+                                            std::pair{"\xFE\xFF", Utf16Order::big_endian}}) {
+        if (!start.starts_with(utf16_mark)) continue;
+        source_ = utf16_source(std::string(start.substr(2)), std::move(source_), order);
+        position_ = filled_ = 0;
+        return;
+    }
 }
 
 void ItemReader::start_item() {
-    if (at_start_) skip_byte_order_mark();
+    if (at_start_) take_byte_order_mark();
     skip_blanks();
     if (peek() == end_of_data) raise_error(error::input_past_end);
 }
@@ -122,7 +135,7 @@ std::string ItemReader::read_text() {
             advance();
             finish_after_blanks();
         }
-        return text;
+        return cp866_from_saved_utf8(text).value_or(text);
     }
     int byte = peek();
     for (; byte != end_of_data && byte != comma && !is_line_end(byte); byte = peek()) {
@@ -135,7 +148,7 @@ std::string ItemReader::read_text() {
         consume_line_end();
     }
     text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return cp866_from_saved_utf8(text).value_or(text);
 }
 
 }  // namespace tick

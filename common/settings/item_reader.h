@@ -21,7 +21,9 @@ class ItemReader {
     // item is left, and the number's own error (Overflow, Type mismatch).
     float read_number();
 
-    // One text item, quoted or not, and the separator that ends it.
+    // One text item, quoted or not, and the separator that ends it. A text that an editor
+    // saved in UTF-8 (Russian letters typed into Notepad) is taken as the code page 866 text it
+    // stands for.
     std::string read_text();
 
   private:
@@ -30,8 +32,9 @@ class ItemReader {
     void advance() { ++position_; }
     void skip_blanks();
     // Some editors begin a file with a UTF-8 byte-order mark; read as part of the first item
-    // it would turn the first number into 0.
-    void skip_byte_order_mark();
+    // it would turn the first number into 0. A UTF-16 mark turns the rest of the file into
+    // code page 866 bytes.
+    void take_byte_order_mark();
     void start_item();
     // Consumes one line end (CR LF, LF CR, CR or LF) when one stands here.
     bool consume_line_end();

@@ -53,6 +53,26 @@ std::string utf8_from_cp866(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> cp866_from_saved_utf8(std::string_view text) {
+    std::string out;
+    bool above_ascii = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto character = read_utf8(text, at);
+        if (character.length == 0 || !character.complete) return std::nullopt;
+        at += character.length;
+        if (character.code < 0x80) {
+            out += static_cast<char>(character.code);
+            continue;
+        }
+        const auto byte = cp866_of(character.code);
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+        above_ascii = true;
+    }
+    if (!above_ascii) return std::nullopt;
+    return out;
+}
+
 std::string cp866_from_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -21,6 +21,12 @@ std::string utf8_from_cp866(std::string_view text);
 // a character without a byte, or a broken sequence, becomes '?'.
 std::string cp866_from_utf8(std::string_view text);
 
+// A text that an editor saved as UTF-8 where code page 866 belongs (a bitmap name typed in
+// Russian), as code page 866: only when it holds a character above ASCII, is UTF-8 throughout
+// (as code page 866 text almost never is) and each of its characters has a byte; otherwise
+// nothing, and the text is taken as code page 866.
+std::optional<std::string> cp866_from_saved_utf8(std::string_view text);
+
 // The character a byte stands for in a name or a text: the code page's letter, and below 128
 // the byte itself (no pictures for control codes).
 char32_t letter_of(unsigned char byte);

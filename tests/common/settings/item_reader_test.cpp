@@ -53,6 +53,19 @@ ByteSource source_of(std::string bytes, std::size_t chunk) {
     };
 }
 
+// A text as an editor saves it in UTF-16, after its mark: "\xFF\xFE" little-endian.
+std::string utf16(std::u16string_view text, bool big_endian = false) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::string logo_866 = "\x8B\x8E\x83\x8E";  // ЛОГО
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"crlf lines", "1\r\n2\r\n3\r\n", {num(1), num(2), num(3), num_fails(62)}},
@@ -127,6 +140,27 @@ const std::vector<Case>& cases() {
          "\xEF\xBB"
          "2\r\n",
          {num(0), num_fails(62)}},
+        // Files as Notepad saves them: UTF-16 with its mark, or UTF-8 where the name has
+        // Russian letters; both read as the code page 866 file they stand for.
+        {"utf-16 file",
+         utf16(u"\"ЛОГО\"\r\n1\r\n12.5\r\n"),
+         {txt(logo_866), num(1), num(12.5F), num_fails(62)}},
+        {"big-endian utf-16 file", utf16(u"\"ЛОГО\"\n2", true), {txt(logo_866), num(2)}},
+        {"utf-16 characters without a byte",
+         utf16(u"\"€\U0001F600A\"\r\n"),
+         {txt("??A"), txt_fails(62)}},
+        {"utf-16 odd last byte", utf16(u"7") + "\x01", {num(7), num_fails(62)}},
+        {"utf-16 mark alone", "\xFF\xFE", {num_fails(62)}},
+        {"utf-16 mark not at the start", "1\r\n\xFF\xFE", {num(1), txt("\xFF\xFE")}},
+        {"utf-8 name", "\"\xD0\x9B\xD0\x9E\xD0\x93\xD0\x9E\"\r\n1", {txt(logo_866), num(1)}},
+        {"utf-8 name after a mark and in a folder",
+         "\xEF\xBB\xBF\"GFX\\\xD0\x9B\xD0\x9E\xD0\x93\xD0\x9E\"",
+         {txt("GFX\\" + logo_866)}},
+        {"utf-8 unquoted name", "\xD0\x9B\xD0\x9E\xD0\x93\xD0\x9E  \r\n", {txt(logo_866)}},
+        // A character that the code page lacks leaves the text as it is, and so does a text
+        // that is no UTF-8 (the code page's own bytes).
+        {"utf-8 name beyond the code page", "\"\xE2\x82\xAC\"", {txt("\xE2\x82\xAC")}},
+        {"code page 866 text that could start utf-8", "\"\xD0\x41\"", {txt("\xD0\x41")}},
         {"overflow", "3.5E38\r\n", {num_fails(6)}},
         {"type mismatch", "40000%\r\n", {num_fails(13)}},
     };

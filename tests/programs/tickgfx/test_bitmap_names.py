@@ -56,6 +56,24 @@ class BitmapNames(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stdout)
                 self.assertEqual(com1, FRAMES)
 
+    def test_settings_as_notepad_saves_them_load_the_named_bitmap(self):
+        # The Russian name as UTF-8 (with and without a mark) and the whole file as UTF-16:
+        # each reads as the code page 866 file, and Esc saves it so.
+        plain = loader_settings("ПАПКА\\ЛОГО")
+        text = plain.decode("cp866")
+        cases = [text.encode("utf-8"), b"\xef\xbb\xbf" + text.encode("utf-8"),
+                 text.encode("utf-16"), b"\xfe\xff" + text.encode("utf-16-be")]
+        for settings in cases:
+            with self.subTest(settings=settings[:8]):
+                self.run_.close()
+                self.run_ = ProgramRun("tickgfx")
+                self.place("ПАПКА/ЛОГО.bmp")
+                self.run_.write("TICKGFX.INI", settings)
+                done = self.run_.run(ENTER + b"\x1b")
+                self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertEqual(self.run_.com1.received(), FRAMES)
+                self.assertEqual(self.run_.read("TICKGFX.INI"), plain)
+
     def test_no_single_match_is_file_not_found_before_the_port_opens(self):
         # (files on disk, the name, port number, error number and message)
         cases = [
