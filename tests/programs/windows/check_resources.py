@@ -1,10 +1,11 @@
 """Reads the version resource and the manifest back from built Windows programs.
 
-    check_resources.py WINDRES VERSION PROGRAM.exe...
+    check_resources.py WINDRES VERSION COPYRIGHT PROGRAM.exe...
 
 Each program must carry the project's VERSION as its file and product version (the numbers and
-the texts), its own file name, a description and the product name, and a manifest that asks to
-run as its user (asInvoker) and names Windows 10 and later as its systems.
+the texts), its own file name, a description, the product name, the company and copyright that
+the Debian COPYRIGHT file names for tick's own files, and a manifest that asks to run as its
+user (asInvoker) and names Windows 10 and later as its systems.
 """
 
 import os
@@ -37,7 +38,15 @@ def manifest_of(text):
     return "".join(part.replace('""', '"').replace("\\n", "\n") for part in parts)
 
 
-def failures_of(windres, version, program):
+def copyright_of(path):
+    """("2026 the authors of tick", "the authors of tick"): the first Copyright: of the file."""
+    with open(path, encoding="utf-8") as f:
+        [line] = [line for line in f if line.startswith("Copyright: ")][:1]
+    years_and_holder = line.split(":", 1)[1].strip()
+    return years_and_holder, re.sub(r"^[0-9, -]+ ", "", years_and_holder)
+
+
+def failures_of(windres, version, copyright_file, program):
     text = resource_text(windres, program)
     numbers = ", ".join(version.split(".") + ["0"])
     failures = []
@@ -45,8 +54,10 @@ def failures_of(windres, version, program):
         if not re.search(rf"^\s*{key} {re.escape(numbers)}$", text, re.M):
             failures.append(f"{key} is not {numbers}")
     values = dict(re.findall(r'^\s*VALUE "(\w+)", "(.*)"$', text, re.M))
+    years_and_holder, holder = copyright_of(copyright_file)
     expected = {"FileVersion": version, "ProductVersion": version, "ProductName": "tick",
-                "OriginalFilename": os.path.basename(program)}
+                "OriginalFilename": os.path.basename(program), "CompanyName": holder,
+                "LegalCopyright": f"Copyright {years_and_holder}"}
     for key, value in expected.items():
         if values.get(key) != value:
             failures.append(f"{key} is {values.get(key)!r}, not {value!r}")
@@ -66,12 +77,12 @@ def failures_of(windres, version, program):
 
 
 def main():
-    windres, version, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    windres, version, copyright_file, programs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     failed = False
     for program in programs:
         name = os.path.basename(program)
         try:
-            failures = failures_of(windres, version, program)
+            failures = failures_of(windres, version, copyright_file, program)
         except (ValueError, ElementTree.ParseError) as problem:
             failures = [str(problem)]
         for failure in failures:
