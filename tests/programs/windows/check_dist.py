@@ -3,7 +3,9 @@
     check_dist.py CMAKE BUILD_DIR ZIP SOURCE_DIR [FONT]
 
 The zip unpacks into one folder named after it, holding the programs, the README for Windows
-and the batch file that starts tickset on COM5, both with CR LF line ends, the example settings
+(with a UTF-8 byte-order mark, which every Notepad reads) and the batch files that start tickset
+and tickgfx on COM5 and open a Command Prompt in the folder, all with CR LF line ends, the
+example settings
 and bitmap exactly as they are in examples/, and, where the bitmap tool is built, tickbmp.exe
 with its default font FONT, unpacked.
 """
@@ -30,7 +32,8 @@ def main():
     examples = ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")
     programs = ("tickset.exe", "tickgfx.exe") + (("tickbmp.exe",) if font else ())
     font_name = "FullCyrSlav-VGA8.psf"
-    texts = ("README.txt", "tickset-COM5.bat")
+    batches = ("tickset-COM5.bat", "tickgfx-COM5.bat", "command-prompt.bat")
+    texts = ("README.txt", *batches)
     expected = {f"{folder}/{name}" for name in (*programs, *texts, *examples)}
     if font:
         expected.add(f"{folder}/{font_name}")
@@ -44,12 +47,25 @@ def main():
         text = packed(name)
         if not text or text.count(b"\n") != text.count(b"\r\n") or b"\r\r" in text:
             failures.append(f"{name} does not end every line with CR LF")
-    # The variable is set for the one start only.
-    batch = packed("tickset-COM5.bat").decode("ascii", "replace").lower().split("\r\n")
-    if "setlocal" not in batch or "set tick_com1=com5" not in batch:
-        failures.append("tickset-COM5.bat does not set TICK_COM1=COM5 after setlocal")
-    elif batch.index("setlocal") > batch.index("set tick_com1=com5"):
-        failures.append("tickset-COM5.bat sets TICK_COM1 before setlocal")
+    readme = packed("README.txt")
+    if not readme.startswith(b"\xef\xbb\xbf"):
+        failures.append("README.txt has no UTF-8 byte-order mark")
+    try:
+        readme.decode("utf-8")
+    except UnicodeDecodeError as problem:
+        failures.append(f"README.txt is no UTF-8: {problem}")
+    for name in batches:
+        batch = packed(name).decode("ascii", "replace").lower().split("\r\n")
+        # cd cannot make a network share the current folder; pushd maps it to a drive.
+        if 'pushd "%~dp0"' not in batch or any(line.startswith("cd ") for line in batch):
+            failures.append(f'{name} does not go to its folder with pushd "%~dp0"')
+        if name == "command-prompt.bat":
+            continue
+        # The variable is set for the one start only.
+        if "setlocal" not in batch or "set tick_com1=com5" not in batch:
+            failures.append(f"{name} does not set TICK_COM1=COM5 after setlocal")
+        elif batch.index("setlocal") > batch.index("set tick_com1=com5"):
+            failures.append(f"{name} sets TICK_COM1 before setlocal")
     for name in examples:
         if packed(name) != (source / "examples" / name).read_bytes():
             failures.append(f"{name} differs from examples/{name}")

@@ -69,22 +69,44 @@ class DistZip(WineTest):
         self.assertEqual(run.read("TICKGFX.INI"), settings)
         self.assertEqual(run.files(), ["PRIVET.BMP", "TICKGFX.INI"])
 
-    def test_the_batch_file_starts_tickset_in_its_folder_on_com5(self):
+    def test_the_batch_files_start_their_program_in_its_folder_on_com5(self):
         # COM5 is the pty of port 1, and TICK_COM1 names another port before the start: the
         # batch file alone makes port 1 COM5. The example settings beside it are the ones
         # read and saved, whichever folder it is started from.
+        for program in ("tickset", "tickgfx"):
+            with self.subTest(program=program):
+                run = WineRun(self.unpacked_file(f"{program}.exe"), self.prefix)
+                self.addCleanup(run.close)
+                batch = "Z:" + self.unpacked_file(f"{program}-COM5.bat").replace("/", "\\")
+                done = run.run(ENTER + ESC, command=[*self.prefix.command("cmd"), "/c", batch],
+                               env={"TICK_COM1": "COM6"})
+                self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertEqual(run.com2.received(), b"")
+                self.assertEqual(run.files(), [])
+                if program == "tickset":
+                    example = self.unpacked("TICKSET.INI")
+                    values = [int(line) for line in example.split(b"\r\n")[1:19]]
+                    self.assertEqual(run.com1.received(), upload_bytes(values))
+                    self.assertEqual(self.unpacked("TICKSET.INI"), example)
+                else:
+                    settings = self.unpacked("TICKGFX.INI")
+                    offset = int(settings.split(b"\r\n")[3])
+                    rows = loader_rows(self.unpacked("PRIVET.BMP"))
+                    self.assertEqual(run.com1.received(), b"".join(
+                        graphics_frame(offset + n, row) for n, row in enumerate(rows)))
+                    self.assertEqual(self.unpacked("TICKGFX.INI"), settings)
+
+    def test_the_prompt_batch_file_opens_a_prompt_in_its_folder(self):
         run = WineRun(self.unpacked_file("tickset.exe"), self.prefix)
         self.addCleanup(run.close)
-        example = self.unpacked("TICKSET.INI")
-        batch = "Z:" + self.unpacked_file("tickset-COM5.bat").replace("/", "\\")
-        done = run.run(ENTER + ESC, command=[*self.prefix.command("cmd"), "/c", batch],
-                       env={"TICK_COM1": "COM6"})
+        batch = "Z:" + self.unpacked_file("command-prompt.bat").replace("/", "\\")
+        # The prompt reads its commands from the keys: the programs are found by name there.
+        done = run.run(b"tickset --version\r\ncd\r\nexit\r\n",
+                       command=[*self.prefix.command("cmd"), "/c", batch])
         self.assertEqual(done.returncode, 0, done.stdout)
-        values = [int(line) for line in example.split(b"\r\n")[1:19]]
-        self.assertEqual(run.com1.received(), upload_bytes(values))
-        self.assertEqual(run.com2.received(), b"")
-        self.assertEqual(self.unpacked("TICKSET.INI"), example)
-        self.assertEqual(run.files(), [])
+        self.assertIn(b"tickset 1.", done.stdout)
+        folder = os.path.dirname(self.unpacked_file("tickset.exe"))
+        self.assertIn(os.path.basename(folder).encode(), done.stdout)
 
     def test_tickbmp_from_the_zip_draws_the_example_with_the_font_beside_it(self):
         # The default font is the one in the zip's folder, found through the program's path,
