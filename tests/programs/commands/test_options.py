@@ -63,7 +63,10 @@ class Options(unittest.TestCase):
                 try:
                     before = termios.tcgetattr(slave)
                     device = os.ttyname(slave)
-                    done = self.run_program(name, ["--ports"], env={"TICK_COM1": device})
+                    # Port 2 names a device that is not there, as a mistyped name does.
+                    missing = os.path.join(self.folder, "ttyUSB9")
+                    done = self.run_program(name, ["--ports"],
+                                            env={"TICK_COM1": device, "TICK_COM2": missing})
                     # The port keeps its line settings.
                     self.assertEqual(termios.tcgetattr(slave), before)
                 finally:
@@ -73,7 +76,8 @@ class Options(unittest.TestCase):
                 lines = done.stdout.decode().split("\n")
                 self.assertEqual(lines[:2], [
                     f"Port 1 opens {device} (from TICK_COM1).",
-                    "Port 2 opens /dev/ttyS1 (the default: TICK_COM2 is not set)."])
+                    f"Port 2 opens {missing} (from TICK_COM2), but this system has no device "
+                    f"{missing}."])
                 # The rest is this machine's ports: a pty is never one of them.
                 self.assertIn(lines[3], ("Serial ports of this system:",
                                          "No serial port found on this system."))
