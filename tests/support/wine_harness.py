@@ -52,13 +52,14 @@ def _link_or_copy(source, target):
 
 
 def linux_program(name):
-    """The Linux build's program `name` from TICK_LINUX_BUILD (a build folder), to compare
-    with; skips the test where there is none."""
+    """The Linux build's program `name`, from the folder TICK_LINUX_BUILD that the Windows
+    build makes for the comparison (windows.linux_build). Without it the test fails: a
+    comparison that is not made is no pass."""
     folder = os.environ.get("TICK_LINUX_BUILD", "")
     path = os.path.join(folder, name)
     if not folder or not os.access(path, os.X_OK):
-        raise unittest.SkipTest(f"TICK_LINUX_BUILD names no folder with a built {name}: "
-                                "configure with -DTICK_LINUX_BUILD=<a Linux build folder>")
+        raise AssertionError(f"no Linux {name} in TICK_LINUX_BUILD={folder!r}: "
+                             "windows.linux_build makes it")
     return path
 
 

@@ -8,6 +8,7 @@ import tempfile
 import time
 import unittest
 
+from bmp_file import bmp_file
 from program_harness import FakePort, parameter_file
 from tmux_harness import Pane, needs_tmux, program_path
 from wine_harness import (PORTS, WineTest, linux_program, needs_wine, pane_command,
@@ -165,6 +166,58 @@ class ParameterScreenUnderWine(WineTest):
         time.sleep(1.0)  # past the pause, whose keys are discarded
         pane.send_keys("C-Up")
         self.assertEqual(pane.wait_for_status(deadline=30), 53)
+
+
+@needs_tmux
+@needs_wine
+class BitmapToolOnItsOwnConsole(WineTest):
+    """Wine makes a console for a program on a terminal alone, as Windows does for a
+    double-clicked one (a Command Prompt's console lists two programs)."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tick-wine-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def start(self, *arguments, cwd=None):
+        command = " ".join([pane_command(self.prefix, program_path("TICKBMP")),
+                            *map(shlex.quote, arguments)])
+        # Wine gives the program its arguments as UTF-16 from a UTF-8 locale.
+        pane = Pane(command, cwd=cwd or self.folder,
+                    env=pane_environment(self.prefix, {"LANG": "C.UTF-8"}))
+        self.addCleanup(pane.close)
+        return pane
+
+    def test_without_arguments_the_help_waits_for_a_key(self):
+        pane = self.start()
+        screen = pane.wait_for_text("Press any key to close this window.", deadline=60)
+        self.assertIn("type cmd and press Enter", screen)
+        self.assertIn('tickbmp text "ПРИВЕТ!" PRIVET.BMP', screen)
+        self.assertIn(".\\tickbmp", screen)
+        time.sleep(1)
+        self.assertFalse(pane.ended(), "the window would close before the help is read")
+        pane.send_keys("x")
+        self.assertEqual(pane.wait_for_status(deadline=20), 2)
+
+    def test_with_arguments_it_never_waits(self):
+        for arguments, status in ((("--version",), 0), (("check", "NOSUCH.BMP"), 3)):
+            with self.subTest(arguments=arguments):
+                pane = self.start(*arguments)
+                self.assertEqual(pane.wait_for_status(deadline=60), status, pane.capture())
+                self.assertNotIn("Press any key", pane.capture())
+
+    def test_russian_names_and_the_line_drawing_show_as_they_are(self):
+        # A folder as a Russian user names it; the console's code page is no UTF-8.
+        folder = os.path.join(self.folder, "Мои программы")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "ЛОГО.BMP"), "wb") as f:
+            f.write(bmp_file([0x81, 0xFF]))
+        pane = self.start("check", "ЛОГО.BMP", cwd=folder)
+        self.assertEqual(pane.wait_for_status(deadline=60), 0, pane.capture())
+        self.assertIn("●", pane.capture())
+        self.assertIn("·", pane.capture())
+        missing = self.start("check", "НЕТ.BMP", cwd=folder)
+        self.assertEqual(missing.wait_for_status(deadline=60), 3)
+        self.assertIn("НЕТ.BMP: File not found", missing.capture())
 
 
 if __name__ == "__main__":
