@@ -8,7 +8,7 @@
 #include "bmp_header.h"
 #include "bmp_layout.h"
 #include "check_report.h"
-#include "standard_text.h"
+#include "standard_streams.h"
 
 namespace tick {
 

@@ -12,7 +12,7 @@
 #include "program_edge.h"
 #include "save_cleanup.h"
 #include "shown_text.h"
-#include "standard_text.h"
+#include "standard_streams.h"
 #include "system_help.h"
 #include "text_bitmap.h"
 #include "tool_failure.h"

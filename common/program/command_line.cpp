@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ports_report.h"
-#include "standard_text.h"
+#include "standard_streams.h"
 
 #ifndef TICK_VERSION
 #error "TICK_VERSION is given by the build, from the project's version"

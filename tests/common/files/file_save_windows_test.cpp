@@ -17,11 +17,13 @@ namespace {
 using test::error_of;
 using Strings = std::vector<std::string>;
 
-const std::string logo_file = "\"ЛОГО\"\r\n1\r\n.5\r\n0\r\n";
+// The name as the settings hold it, in code page 866: ЛОГО.
+const std::string logo_name = "\x8B\x8E\x83\x8E";
+const std::string logo_file = "\"" + logo_name + "\"\r\n1\r\n.5\r\n0\r\n";
 
 void save_logo(const std::string& name) {
     SettingsWriter writer(name);
-    writer.write_text("ЛОГО");
+    writer.write_text(logo_name);
     writer.write_number(1.0F);
     writer.write_number(0.5F);
     writer.write_number(0.0F);
@@ -66,7 +68,7 @@ TEST_F(WindowsSave, CreatingGivesAPlainFile) {
     EXPECT_EQ(attributes_of("папка/ТИКГФХ.INI") & user_marks, 0U);
     EXPECT_EQ(entries("папка"), Strings{"ТИКГФХ.INI"});
     SettingsReader reader("ПАПКА\\тикгфх.ini");
-    EXPECT_EQ(reader.read_text(), "ЛОГО");
+    EXPECT_EQ(reader.read_text(), logo_name);
 }
 
 TEST_F(WindowsSave, LinkTargetIsReplacedThroughTheLink) {

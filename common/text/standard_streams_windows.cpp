@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console_text_windows.h"
-#include "standard_text.h"
+#include "standard_streams.h"
 #include "utf8.h"
 
 namespace tick {

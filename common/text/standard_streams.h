@@ -1,6 +1,6 @@
 #pragma once
-// What a program writes to its standard output and error outside the screen (help, reports,
-// messages), held as UTF-8:
+// The standard streams outside the screen: what a program writes to standard output and error
+// (help, reports, messages, held as UTF-8), and the console that they may be:
 //
 //   write_standard_text  the text to standard output or error: to a Windows console as UTF-16
 //                        through WriteConsoleW, whatever the console's code page, so that

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "standard_text.h"
+#include "standard_streams.h"
 
 namespace tick {
 
