@@ -2,6 +2,7 @@
 ones the test linked and registered, and the devices of port 1 and 2; no file touched. And the
 help of both programs, which names the ports of Windows and answers /? as well."""
 
+import os
 import unittest
 
 from wine_harness import PORTS, WineRun, WineTest, needs_wine
@@ -74,6 +75,21 @@ class Help(WineTest):
             self.assertIn("Ports:    port 1 is the device in TICK_COM1, or else COM1;\n"
                           "          port 2 is the device in TICK_COM2, or else COM2.\n", text)
             self.assertNotIn("/dev/", text)
+            # Windows has no signals and no manual pages.
+            self.assertNotIn("signal", text)
+            self.assertTrue(text.endswith("\n\nSee README.txt beside the programs.\n"), text)
+
+    def test_tickbmp_takes_slash_question_mark_and_names_readme(self):
+        run = WineRun(os.environ["TICKBMP"], self.prefix)
+        self.addCleanup(run.close)
+        answers = []
+        for argument in ("--help", "/?"):
+            done = run.run(command=[*self.prefix.command(run.program), argument])
+            self.assertEqual((done.returncode, done.stderr), (0, b""), argument)
+            answers.append(done.stdout)
+        self.assertEqual(answers[1], answers[0])
+        self.assertTrue(answers[0].endswith(b"\r\nSee README.txt beside the programs.\r\n"))
+        self.assertEqual(run.files(), [])
 
 
 if __name__ == "__main__":
