@@ -172,7 +172,9 @@ class ParameterScreenUnderWine(WineTest):
 @needs_wine
 class BitmapToolOnItsOwnConsole(WineTest):
     """Wine makes a console for a program on a terminal alone, as Windows does for a
-    double-clicked one (a Command Prompt's console lists two programs)."""
+    double-clicked one (a Command Prompt's console lists two programs). `wine start` makes one
+    too, but without a display its window shows nowhere and the handles it passes are not that
+    console: the help cannot be read there, nor a key pressed, and the program ends at once."""
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tick-wine-")
