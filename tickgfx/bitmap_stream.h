@@ -3,28 +3,32 @@
 // one graphics frame per row, with the pause after each frame.
 
 #include <functional>
+#include <optional>
 
 #include "file_system.h"
 #include "frames.h"
 #include "loader_settings.h"
+#include "program_end.h"
 
 namespace tick {
 
 class Console;
 
-// What a run does between its rows: show the progress, then wait after the frame.
+// What a run does between its rows: show the progress, then, after the frame, deliver it and
+// pause; the end asked for meanwhile, if any, ends the rows.
 struct RowSteps {
     std::function<void(int n)> show_progress;
-    std::function<void()> pause;
+    std::function<std::optional<RunEnd>()> after_frame;
 };
 
 // The row loop: reads each row's first byte and sends it to address load_offset + n, for at
-// most 65536 rows, as long as the row lies after the bitmap's 62-byte header.
-void stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
-                 const RowSteps& steps);
+// most 65536 rows, as long as the row lies after the bitmap's 62-byte header; tells how the
+// rows ended.
+RunEnd stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
+                   const RowSteps& steps);
 
 // The whole run: clears the screen, opens the bitmap and the link, streams the rows with the
-// progress line and the pause, and closes both.
-void load_bitmap(Console& console, const LoaderSettings& settings);
+// progress line and the pause, and closes both; tells how the run ended.
+RunEnd load_bitmap(Console& console, const LoaderSettings& settings);
 
 }  // namespace tick

@@ -3,7 +3,6 @@
 #include "bitmap_stream.h"
 #include "codepage.h"
 #include "console.h"
-#include "key_polling.h"
 #include "loader_entry.h"
 
 namespace tick {
@@ -66,45 +65,54 @@ void draw_loader_menu(Console& console, const LoaderSettings& settings) {
     set_colour(console, colour::white);
 }
 
-bool act_on_loader_key(Console& console, LoaderSettings& settings, std::string_view key) {
-    if (key.size() != 1) return false;
+KeyAction act_on_loader_key(Console& console, LoaderSettings& settings, std::string_view key) {
+    if (key.size() != 1) return {};
     switch (key.front()) {
         case '\x1b':
-            save_loader_settings_and_end(settings);
+            save_loader_settings(settings);
+            return {true, RunEnd::done};
         case 'f':
             enter_file_name(console, settings);
-            return true;
+            return {true, {}};
         case '1':
             settings.port_number = 1.0F;
-            return true;
+            return {true, {}};
         case '2':
             settings.port_number = 2.0F;
-            return true;
+            return {true, {}};
         case 's':
             enter_pause_factor(console, settings);
-            return true;
+            return {true, {}};
         case 'x':
             enter_load_offset(console, settings);
-            return true;
-        case '\r':
-            load_bitmap(console, settings);
-            return true;
+            return {true, {}};
+        case '\r': {
+            // A run that ends otherwise than done ends the program too.
+            const RunEnd end = load_bitmap(console, settings);
+            if (end != RunEnd::done) return {true, end};
+            return {true, {}};
+        }
         default:
-            return false;
+            return {};
     }
 }
 
-void loader_key_loop(Console& console, LoaderSettings& settings) {
+RunEnd loader_key_loop(Console& console, LoaderSettings& settings) {
     for (;;) {
         draw_loader_menu(console, settings);
         // Keys outside the table are polled past without a redraw.
-        while (!act_on_loader_key(console, settings, poll_key(console))) wait_for_input(console);
+        for (;;) {
+            const KeyAction action = act_on_loader_key(console, settings, poll_key(console));
+            if (action.end) return *action.end;
+            if (action.acted) break;
+            wait_for_input(console);
+        }
     }
 }
 
-void run_graphics_loader(Console& console) {
+RunEnd run_graphics_loader(Console& console) {
     auto settings = load_loader_settings();
-    loader_key_loop(console, settings);
+    return loader_key_loop(console, settings);
 }
 
 }  // namespace tick

@@ -1,6 +1,5 @@
 #include "loader_settings.h"
 
-#include "program_end.h"
 #include "settings_reader.h"
 #include "settings_writer.h"
 
@@ -29,11 +28,10 @@ LoaderSettings load_loader_settings() {
     return settings;
 }
 
-void save_loader_settings_and_end(const LoaderSettings& settings) {
+void save_loader_settings(const LoaderSettings& settings) {
     SettingsWriter file(loader_file_name);
     write_loader_settings(file.items(), settings);
     file.close();
-    throw ProgramEnd{0};
 }
 
 }  // namespace tick

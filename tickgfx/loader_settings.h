@@ -26,7 +26,7 @@ LoaderSettings load_loader_settings();
 LoaderSettings read_loader_settings(ItemReader& items);
 void write_loader_settings(ItemWriter& items, const LoaderSettings& settings);
 
-// Writes the four settings to TICKGFX.INI and ends the program normally.
-[[noreturn]] void save_loader_settings_and_end(const LoaderSettings& settings);
+// Writes the four settings to TICKGFX.INI: Esc's save, before the program ends normally.
+void save_loader_settings(const LoaderSettings& settings);
 
 }  // namespace tick

@@ -41,5 +41,6 @@ int main(int argc, char* argv[]) {
     if (const auto status = tick::answer_arguments(argc, argv, about)) return *status;
     tick::Terminal terminal;
     tick::Console console(terminal);
-    return tick::run_program(console, "TICKGFXR", [&] { tick::run_graphics_loader(console); });
+    return tick::run_program(console, "TICKGFXR",
+                             [&] { return tick::run_graphics_loader(console); });
 }

@@ -39,5 +39,6 @@ int main(int argc, char* argv[]) {
     if (const auto status = tick::answer_arguments(argc, argv, about)) return *status;
     tick::Terminal terminal;
     tick::Console console(terminal);
-    return tick::run_program(console, "TICKSET2", [&] { tick::run_parameter_tool(console); });
+    return tick::run_program(console, "TICKSET2",
+                             [&] { return tick::run_parameter_tool(console); });
 }

@@ -95,40 +95,57 @@ void draw_parameter_screen(Console& console, const ParameterSet& set) {
     set_colour(console, colour::white);
 }
 
-bool act_on_key(Console& console, ParameterSet& set, std::string_view key) {
-    if (key.size() != 1) return false;
+namespace {
+
+// A run that ends otherwise than done ends the program too.
+KeyAction after_run(RunEnd end) {
+    if (end != RunEnd::done) return {true, end};
+    return {true, {}};
+}
+
+}  // namespace
+
+KeyAction act_on_key(Console& console, ParameterSet& set, std::string_view key) {
+    if (key.size() != 1) return {};
     const char pressed = key.front();
-    if (pressed == '\x1b') save_parameter_set_and_end(set);
+    if (pressed == '\x1b') {
+        save_parameter_set(set);
+        return {true, RunEnd::done};
+    }
     if (const auto k = edit_keys.find(pressed); k != std::string_view::npos) {
         clear_screen(console);
         edit_parameter(console, set, static_cast<int>(k) + 1);
-        return true;
+        return {true, {}};
     }
     switch (pressed) {
         case 's':
             clear_screen(console);
-            store_parameters(console, set);
-            return true;
+            return after_run(store_parameters(set));
         case 'z':
             set.port_number = 1.0F;
-            return true;
+            return {true, {}};
         case 'x':
             set.port_number = 2.0F;
-            return true;
+            return {true, {}};
         case '\r':
-            upload_parameters(console, set);
-            return true;
+            clear_screen(console);
+            return after_run(upload_parameters(set));
         default:
-            return false;
+            return {};
     }
 }
 
-void run_parameter_tool(Console& console) {
+RunEnd run_parameter_tool(Console& console) {
     auto set = load_parameter_set();
     for (;;) {
         draw_parameter_screen(console, set);
         // Keys outside the table are polled past without a redraw.
-        while (!act_on_key(console, set, poll_key(console))) wait_for_input(console);
+        for (;;) {
+            const KeyAction action = act_on_key(console, set, poll_key(console));
+            if (action.end) return *action.end;
+            if (action.acted) break;
+            wait_for_input(console);
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "parameter_set.h"
 
-#include "program_end.h"
 #include "settings_reader.h"
 #include "settings_writer.h"
 
@@ -25,11 +24,10 @@ ParameterSet load_parameter_set() {
     return set;
 }
 
-void save_parameter_set_and_end(const ParameterSet& set) {
+void save_parameter_set(const ParameterSet& set) {
     SettingsWriter file(parameter_file_name);
     write_parameter_set(file.items(), set);
     file.close();
-    throw ProgramEnd{0};
 }
 
 }  // namespace tick

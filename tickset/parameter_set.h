@@ -26,7 +26,7 @@ ParameterSet load_parameter_set();
 ParameterSet read_parameter_set(ItemReader& items);
 void write_parameter_set(ItemWriter& items, const ParameterSet& set);
 
-// Writes the nineteen values to TICKSET.INI and ends the program normally.
-[[noreturn]] void save_parameter_set_and_end(const ParameterSet& set);
+// Writes the nineteen values to TICKSET.INI: Esc's save, before the program ends normally.
+void save_parameter_set(const ParameterSet& set);
 
 }  // namespace tick

@@ -8,6 +8,7 @@
 //   write, draw, draw_finish             output: bytes, the changed screen, the end's look
 //   read_keys, sleep_until               input: key texts until a deadline, or a pause
 //   take_key_press, discard_keys         any key pressed; the keys that came dropped
+//   key_handle                           what becomes ready when keys come, for a run's wait
 //   pending_end_signal                   the end signal that came, or 0
 //   take_resize, terminal_size           the window's size and its changes
 
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "deadline.h"
+#include "native_handle.h"
 #include "renderer.h"
 #include "screen.h"
 
@@ -75,6 +77,11 @@ class ConsoleDevice {
         if (deadline.bounded() && pending_end_signal() == 0)
             std::this_thread::sleep_for(deadline.left());
     }
+
+    // What becomes ready when keys come, so that a run that waits for the serial line can
+    // watch the keys beside it (waiter.h); no_handle where no key can come that way (redirected
+    // keys, which belong to the menu; a terminal that hung up).
+    virtual NativeHandle key_handle() const { return no_handle; }
 
     // The end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT; a closed console window is SIGHUP's
     // number) that asked the program to end, or 0.

@@ -4,11 +4,20 @@
 // device gives key texts (redirected input: its bytes), so nothing here knows a terminal's
 // bytes or the Esc wait.
 
+#include <optional>
 #include <string>
 
 #include "console.h"
+#include "program_end.h"
 
 namespace tick {
+
+// What a key of a menu's table did: whether it was one (acted), and how the key loop ends when
+// it ends it (Esc saved; a run ended by the break or an end signal).
+struct KeyAction {
+    bool acted = false;
+    std::optional<RunEnd> end;
+};
 
 // One key taken from the keyboard buffer.
 struct KeyPress {

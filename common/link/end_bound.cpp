@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "program_end.h"
-
 namespace tick {
 
 Deadline::Clock::duration line_time(std::size_t bytes) {
@@ -13,12 +11,6 @@ Deadline::Clock::duration line_time(std::size_t bytes) {
 Deadline EndBound::capped(Deadline::Clock::duration wait) const {
     if (deadline_.bounded() && deadline_.left() < wait) return deadline_;
     return Deadline::after(wait);
-}
-
-void end_as_asked() {
-    if (const int signal = pending_end_signal()) end_by_signal(signal);
-    // The frame that the stuck device would not take cut the break short of its report.
-    throw BreakEnd{false};
 }
 
 }  // namespace tick

@@ -1,12 +1,10 @@
 #pragma once
-// How long a write or a drain may still wait for a serial device once the program is asked to
-// end: a device that takes no more bytes (a stuck adapter) keeps no signalled or broken run
-// alive.
+// How long the bytes in hand and the drain may still wait for a serial device once the run is
+// asked to end (an end signal, or the break): a device that takes no more bytes (a stuck
+// adapter) keeps no signalled or broken run alive.
 //
 //   line_time(bytes)  the time the bytes take on the controller's line.
-//   EndBound          the bound of the waits for one write or one drain.
-//   end_as_asked()    throws the end that was asked for, once the bound has passed: the end
-//                     signal's ProgramEnd, else the break's BreakEnd (its report still to come).
+//   EndBound          the bound of the waits for one frame or one drain.
 
 #include <cstddef>
 
@@ -19,13 +17,18 @@ namespace tick {
 // 9600 bit/s.
 Deadline::Clock::duration line_time(std::size_t bytes);
 
-// The bound on one wait for the device: none until an end signal or the break is seen, then
-// the line time of what has to leave at that moment, `bytes_left()`, plus the grace.
+// The bound on the waits for the device: none until an end is asked for (an end signal comes,
+// or the owner tells of the break), then the line time of what has to leave at that moment,
+// `bytes_left()`, plus the grace.
 class EndBound {
   public:
+    // The run was asked to end other than by a signal: the bound starts at the next look.
+    void ask() { asked_ = true; }
+    bool asked() const { return asked_ || pending_end_signal() != 0; }
+
     template <typename Count>
     bool passed(Count bytes_left) {
-        if (!deadline_.bounded() && end_requested()) {
+        if (!deadline_.bounded() && asked()) {
             deadline_ = Deadline::after(line_time(bytes_left()) + end_grace);
         }
         return deadline_.passed();
@@ -36,8 +39,7 @@ class EndBound {
 
   private:
     Deadline deadline_;
+    bool asked_ = false;
 };
-
-[[noreturn]] void end_as_asked();
 
 }  // namespace tick

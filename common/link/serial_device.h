@@ -1,27 +1,29 @@
 #pragma once
 // The serial device at the edge of the link: the one open port set to the controller's line,
-// given back as it was found when it is closed. Its rules (how long a write or a drain may wait,
-// what an end signal or the break does, how often a stuck queue is looked at) are written here
-// once, over the primitives of each system's port (serial_port.h).
+// given back as it was found when it is closed. Its rules (what is kept while the driver has no
+// room, how long the drain may wait, how often a stuck queue is looked at) are written here
+// once, over the primitives of each system's port (serial_port.h). Nothing here waits for room
+// for a frame: the run's loop does, with the sources it watches beside it (run_loop.h).
 //
 //   SerialDevice(path)  opens the port; "Device unavailable" when it cannot be had.
-//   write_all           "Device I/O error" on a failed write; ProgramEnd or BreakEnd when an end
-//                       was asked for and the device did not take the bytes within its bound.
+//   queue, push         "Device I/O error" on a failed write; neither waits.
 //   close               tells how the drain ended (Drain); never throws.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "input_watch.h"
+#include "waiter.h"
 
 namespace tick {
 
 // How the close's wait for the queued bytes ended.
 enum class Drain {
     complete,           // every accepted byte left
-    cut_by_end_signal,  // the device took no more within the bound an end signal gives it
+    cut_by_end_signal,  // the device took no more within the bound an end gives it
     failed,             // the device is gone (the adapter was unplugged)
 };
 
@@ -42,23 +44,32 @@ class SerialDevice {
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
-    // Hands every byte to the driver's output queue, waiting for room as long as the device
-    // needs; a failed write (the adapter was unplugged) is "Device I/O error". Once an end
-    // signal is pending the bytes get 2 s beyond their line time and that of the queue ahead
-    // of them; then the rest is given up and the program ends as the signal asks.
-    // While it waits for room it also takes the keys of `keys`, if given, and sends what it
-    // shows when that is due; after a break among the keys the bytes get the same bound, and
-    // the run then ends with the break.
-    void write_all(std::span<const std::uint8_t> bytes, InputWatch* keys = nullptr);
+    // Keeps the bytes after those in hand and hands the driver what it takes of them now.
+    void queue(std::span<const std::uint8_t> bytes);
+    // Hands the driver what it takes now of the bytes in hand; a failed write (the adapter was
+    // unplugged) is "Device I/O error".
+    void push();
+    // The bytes in hand: queued, not yet taken by the driver.
+    std::size_t held() const { return held_.size(); }
+    // What a wait for room watches while bytes are in hand.
+    WaitDevice room() const;
+    // What is still to leave the wire before the last byte in hand: the driver's queue (with
+    // the write in flight) and the bytes in hand. An end's bound counts it.
+    std::size_t bytes_ahead();
+    // Gives up the bytes in hand and the write in flight (a frame that a stuck device did not
+    // take within an end's bound); the bytes that went out stay sent.
+    void give_up() noexcept;
 
-    // Waits until every accepted byte has left the wire (once an end signal is pending, no
-    // longer than 2 s beyond the line time of what is queued, then the rest is discarded),
-    // drops DTR and RTS, restores the line found at open and releases the device. A second
-    // call does nothing.
-    Drain close() noexcept;
+    // Hands the driver the bytes in hand and waits until every accepted byte has left the wire,
+    // then drops DTR and RTS, restores the line found at open and releases the device. Once an
+    // end is asked for (an end signal, or `asked_to_end` from the start: the break), no longer
+    // than 2 s beyond the line time of what is left, then the rest is discarded. A second call
+    // does nothing.
+    Drain close(bool asked_to_end = false) noexcept;
 
   private:
     std::unique_ptr<SerialPort> port_;  // null once closed
+    std::vector<std::uint8_t> held_;
 };
 
 }  // namespace tick

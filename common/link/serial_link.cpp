@@ -8,12 +8,13 @@
 #include "open_resources.h"
 #include "run_time_error.h"
 #include "serial_device.h"
+#include "serial_port.h"
 
 namespace tick {
 
 namespace {
 
-// An open device that an unwinding end took over; it drains and closes after the report.
+// An open device that an unwinding error took over; it drains and closes after the report.
 class EndingLink final : public OpenResource {
   public:
     explicit EndingLink(std::unique_ptr<SerialDevice> device) : device_(std::move(device)) {}
@@ -37,6 +38,10 @@ std::string serial_device_path(int port_number) {
 }
 
 SerialLink::SerialLink() = default;
+
+SerialLink::SerialLink(std::unique_ptr<SerialPort> port)
+    : device_(std::make_unique<SerialDevice>(std::move(port))),
+      uncaught_at_open_(std::uncaught_exceptions()) {}
 
 SerialLink::~SerialLink() {
     if (!device_) return;
@@ -67,12 +72,32 @@ void SerialLink::send_byte(int value) {
     if (!device_) raise_error(error::bad_file_name_or_number);
     if (value < 0 || value > 255) raise_error(error::illegal_function_call);
     const std::uint8_t byte = static_cast<std::uint8_t>(value);
-    device_->write_all({&byte, 1}, keys_);
+    device_->queue({&byte, 1});
 }
 
 void SerialLink::send_bytes(std::span<const std::uint8_t> bytes) {
     if (!device_) raise_error(error::bad_file_name_or_number);
-    device_->write_all(bytes, keys_);
+    device_->queue(bytes);
+}
+
+std::size_t SerialLink::held() const {
+    return device_ ? device_->held() : 0;
+}
+
+void SerialLink::push() {
+    if (device_) device_->push();
+}
+
+WaitDevice SerialLink::room() const {
+    return device_ ? device_->room() : WaitDevice{};
+}
+
+std::size_t SerialLink::bytes_ahead() {
+    return device_ ? device_->bytes_ahead() : 0;
+}
+
+void SerialLink::give_up() {
+    if (device_) device_->give_up();
 }
 
 void SerialLink::close() {
@@ -82,6 +107,12 @@ void SerialLink::close() {
     // Bytes that could not leave the wire (the adapter was unplugged) are a failed write. What
     // an end signal discarded is none: the program ends at its next look at the signal.
     if (drained == Drain::failed) raise_error(error::device_io_error);
+}
+
+void SerialLink::close_after_end() noexcept {
+    if (!device_) return;
+    device_->close(true);
+    device_.reset();
 }
 
 void open_port_by_number(SerialLink& link, float port_number) {

@@ -52,9 +52,10 @@ class SerialPort {
     // What a wait for room (write_some took nothing) or for the write in flight watches.
     virtual WaitDevice room() const noexcept = 0;
     // Once the queue has drained (`drained` complete), waits for its last bits to leave the
-    // transmitter; then gives the line back as it was found at open and releases the port, in
-    // the order the system's line asks. Tells how the output ended. A second call does nothing.
-    virtual Drain release(Drain drained) noexcept = 0;
+    // transmitter, unless the run was `asked_to_end` (they then go out by themselves); then
+    // gives the line back as it was found at open and releases the port, in the order the
+    // system's line asks. Tells how the output ended. A second call does nothing.
+    virtual Drain release(Drain drained, bool asked_to_end) noexcept = 0;
 };
 
 std::unique_ptr<SerialPort> open_serial_port(const std::string& path);

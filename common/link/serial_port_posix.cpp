@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "end_signal.h"
 #include "retry.h"
 #include "serial_port.h"
 
@@ -61,7 +60,7 @@ class PosixPort final : public SerialPort {
     bool line_found = false;
     termios found{};  // the line as it was before open, given back at release
 
-    ~PosixPort() override { PosixPort::release(Drain::failed); }
+    ~PosixPort() override { PosixPort::release(Drain::failed, true); }
 
     std::optional<std::size_t> write_some(std::span<const std::uint8_t> bytes) noexcept override {
         const auto written =
@@ -89,14 +88,15 @@ class PosixPort final : public SerialPort {
 
     WaitDevice room() const noexcept override { return {fd, true}; }
 
-    Drain release(Drain drained) noexcept override {
+    Drain release(Drain drained, bool asked_to_end) noexcept override {
         if (fd < 0) return Drain::complete;
         if (line_found) {
             // The queue is empty; tcdrain waits for the last bits to leave the transmitter. An
-            // end signal interrupts it (its handler does not restart calls), and after one the
-            // last few bytes in the transmitter are left to go out by themselves.
-            while (drained == Drain::complete && !end_requested() && ::tcdrain(fd) != 0) {
-                if (errno != EINTR) drained = Drain::failed;
+            // end signal interrupts it (its handler does not restart calls, a resize's does), and
+            // after one the last few bytes in the transmitter are left to go out by themselves.
+            if (drained == Drain::complete && !asked_to_end && ::tcdrain(fd) != 0 &&
+                errno != EINTR) {
+                drained = Drain::failed;
             }
             set_modem_lines(fd, TIOCMBIC);  // the controller sees the port released
             retry_interrupted([&] {

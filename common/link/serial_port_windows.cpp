@@ -103,7 +103,7 @@ class WindowsPort final : public SerialPort {
     DCB found{};  // the line as it was before open, given back at release
     std::unique_ptr<Write> write = std::make_unique<Write>();
 
-    ~WindowsPort() override { WindowsPort::release(Drain::failed); }
+    ~WindowsPort() override { WindowsPort::release(Drain::failed, true); }
 
     std::optional<std::size_t> write_some(std::span<const std::uint8_t> bytes) noexcept override {
         const WriteState before = look_at_write();
@@ -175,9 +175,9 @@ class WindowsPort final : public SerialPort {
         return {reinterpret_cast<NativeHandle>(write->completed)};
     }
 
-    Drain release(Drain drained) noexcept override {
+    Drain release(Drain drained, bool asked_to_end) noexcept override {
         if (port == INVALID_HANDLE_VALUE) return Drain::complete;
-        if (drained == Drain::complete) {
+        if (drained == Drain::complete && !asked_to_end) {
             // The queue is empty; the last byte or two may still be in the transmitter, and no
             // call tells when they have left it.
             const auto last_bytes = Deadline::after(line_time(2));

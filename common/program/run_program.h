@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "console.h"
+#include "program_end.h"
 
 namespace tick {
 
-// The one place that catches: a run-time error gives its fatal report, a break its key wait
-// and status 130, a program end its status, a normal return 0. Every end closes what is open
-// and leaves the terminal with its cursor shown.
-int run_program(Console& console, std::string_view program_name, const std::function<void()>& body);
+// The one place that picks the exit status: from how the body's key loop ended (done 0, the
+// break's key wait and 130, an end signal 128 + its number), or from the error that unwound
+// it (its fatal report and number); the ends that deep key calls still unwind with end the
+// same way. Every end closes what is open and leaves the terminal with its cursor shown.
+int run_program(Console& console, std::string_view program_name,
+                const std::function<RunEnd()>& body);
 
 }  // namespace tick

@@ -10,25 +10,15 @@ namespace {
 // may set it and another thread (a console's control handler) may raise it too.
 std::atomic<int> end_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-std::atomic<bool> break_seen{false};
 
 }  // namespace
 
 void clear_end_notes() noexcept {
     end_signal = 0;
-    break_seen = false;
 }
 
 int pending_end_signal() noexcept {
     return end_signal;
-}
-
-void note_break() noexcept {
-    break_seen = true;
-}
-
-bool break_noted() noexcept {
-    return break_seen;
 }
 
 void note_end_signal(int signal_number) noexcept {

@@ -31,7 +31,7 @@ class EndSignalWatch {
     EndSignalWatch& operator=(const EndSignalWatch&) = delete;
 };
 
-// Forgets the end signal and the break: for whoever holds the watch, at its start and end.
+// Forgets the end signal: for whoever holds the watch, at its start and end.
 void clear_end_notes() noexcept;
 
 // The end signal that asked the program to end, or 0.
@@ -40,17 +40,6 @@ int pending_end_signal() noexcept;
 // Becomes ready (readable, or signalled) when an end signal (or another wake) comes, until
 // take_wakes; no_handle while no watch is held.
 NativeHandle end_signal_wake() noexcept;
-
-// The break (Ctrl+C during a bitmap run), noted by the console when it sees it: like an end
-// signal it bounds the waits on the serial line, so that a stuck device cannot hold a broken
-// run. Cleared with the note of the end signal.
-void note_break() noexcept;
-bool break_noted() noexcept;
-
-// An end signal or the break asks the program to end.
-inline bool end_requested() noexcept {
-    return pending_end_signal() != 0 || break_noted();
-}
 
 // For the signal handlers (async-signal-safe) and the console's control handler: notes the
 // end signal and wakes the waits.

@@ -17,7 +17,7 @@ namespace tick {
 // wait.
 enum class Fired {
     device,    // the device is ready (or failed: its next call will not wait)
-    keys,      // keys came to the registered key source (key_source.h)
+    keys,      // keys came to the key source the wait was given
     wake,      // the end signal's wake, or a signal handler ran (POSIX)
     deadline,  // the deadline passed, or the system refused the wait
 };
@@ -31,9 +31,9 @@ struct WaitDevice {
 
 struct WaitSources {
     WaitDevice device;
-    bool keys = false;  // the keys that the terminal registered, if it registered any
-    bool wake = false;  // the end signal's wake, while a watch is held (end_signal.h)
-    Deadline until;     // without an end: only a source ends the wait
+    NativeHandle keys = no_handle;  // the terminal's keys (none: not watched)
+    bool wake = false;              // the end signal's wake, while a watch is held (end_signal.h)
+    Deadline until;                 // without an end: only a source ends the wait
 };
 
 // A wait with nothing to watch and no deadline ends only when a signal handler runs (POSIX);

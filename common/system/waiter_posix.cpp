@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "end_signal.h"
-#include "key_source.h"
 #include "waiter.h"
 
 namespace tick {
@@ -19,7 +18,7 @@ Fired wait_for(const WaitSources& sources) noexcept {
         fired[count++] = kind;
     };
     add(sources.wake, end_signal_wake(), POLLIN, Fired::wake);
-    add(sources.keys, registered_keys(), POLLIN, Fired::keys);
+    add(true, sources.keys, POLLIN, Fired::keys);
     add(true, sources.device.handle, sources.device.for_output ? POLLOUT : POLLIN, Fired::device);
     // To the nanosecond: a pause of a few microseconds a row must not become a millisecond.
     const timespec left = sources.until.poll_timeout();

@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "end_signal.h"
-#include "key_source.h"
 #include "waiter.h"
 #include "windows_handle.h"
 
@@ -59,7 +58,7 @@ Fired wait_for(const WaitSources& sources) noexcept {
         fired[count++] = kind;
     };
     add(sources.wake, end_signal_wake(), Fired::wake);
-    add(sources.keys, registered_keys(), Fired::keys);
+    add(true, sources.keys, Fired::keys);
     add(true, sources.device.handle, Fired::device);
     const DWORD watched = count;
     const Deadline& until = sources.until;

@@ -51,7 +51,11 @@ class BitmapRows : public SettingsFolder {
         RecordingLink link;
         LoaderSettings settings{"ROWS", 1.0F, 0.0F, load_offset};
         Streamed run;
-        const RowSteps steps{[&](int n) { run.progress.push_back(n); }, [&] { ++run.pauses; }};
+        const RowSteps steps{[&](int n) { run.progress.push_back(n); },
+                             [&] {
+                                 ++run.pauses;
+                                 return std::optional<RunEnd>();
+                             }};
         run.error = test::error_of([&] { stream_rows(bitmap, link, settings, steps); });
         run.frames = link.frames;
         return run;

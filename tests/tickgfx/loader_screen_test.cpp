@@ -99,11 +99,11 @@ TEST(LoaderMenu, KeysOfTheTableAndNoOthers) {
     const std::vector<std::string> other_keys = {
         "F", "S", "X", "0", "3", "\n", " ", std::string("\0;", 2), ""};
     for (const auto& key : other_keys) {
-        EXPECT_FALSE(act_on_loader_key(menu.console, menu.settings, key)) << key;
+        EXPECT_FALSE(act_on_loader_key(menu.console, menu.settings, key).acted) << key;
     }
-    EXPECT_TRUE(act_on_loader_key(menu.console, menu.settings, "2"));
+    EXPECT_TRUE(act_on_loader_key(menu.console, menu.settings, "2").acted);
     EXPECT_EQ(menu.settings.port_number, 2.0F);
-    EXPECT_TRUE(act_on_loader_key(menu.console, menu.settings, "1"));
+    EXPECT_TRUE(act_on_loader_key(menu.console, menu.settings, "1").acted);
     EXPECT_EQ(menu.settings.port_number, 1.0F);
     EXPECT_EQ(menu.settings.file_name, "LOGO");
 }
@@ -111,16 +111,16 @@ TEST(LoaderMenu, KeysOfTheTableAndNoOthers) {
 TEST(LoaderEntries, EachBelowTheMenuAfterAnEmptyLine) {
     Menu menu("GFX\\\x8B\x8E\x83\x8E\r-5\r70000\r65536.5\r65536\r");
     draw_loader_menu(menu.console, menu.settings);
-    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "f"));
+    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "f").acted);
     EXPECT_EQ(menu.settings.file_name, "GFX\\\x8B\x8E\x83\x8E");
     draw_loader_menu(menu.console, menu.settings);
     EXPECT_EQ(row_utf8(menu.console.screen, 6), "Файл: GFX\\ЛОГО.BMP");
-    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "s"));
+    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "s").acted);
     EXPECT_EQ(menu.settings.pause_factor, -5.0F);
     menu.expect_rows(16, {{"", 15}, {"Скорость:", 15}});
     draw_loader_menu(menu.console, menu.settings);
     // Above 65536 the prompt simply comes again, below an empty line.
-    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "x"));
+    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "x").acted);
     EXPECT_EQ(menu.settings.load_offset, 65536.0F);
     menu.expect_rows(
         16,
@@ -129,7 +129,7 @@ TEST(LoaderEntries, EachBelowTheMenuAfterAnEmptyLine) {
 
 TEST(LoaderEntries, AnEmptyNameIsTaken) {
     Menu menu("\r");
-    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "f"));
+    ASSERT_TRUE(act_on_loader_key(menu.console, menu.settings, "f").acted);
     EXPECT_EQ(menu.settings.file_name, "");
     draw_loader_menu(menu.console, menu.settings);
     EXPECT_EQ(row_utf8(menu.console.screen, 6), "Файл: .BMP");

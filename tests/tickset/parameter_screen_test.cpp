@@ -88,11 +88,11 @@ TEST(ParameterScreen, KeyTable) {
     const std::vector<std::string> outside = {
         "Q", "Z", "S", "X", " ", "", std::string("\0;", 2), std::string("\0H", 2), "a", "\t"};
     for (const auto& key : outside) {
-        EXPECT_FALSE(act_on_key(console, set, key)) << key;
+        EXPECT_FALSE(act_on_key(console, set, key).acted) << key;
     }
-    EXPECT_TRUE(act_on_key(console, set, "x"));
+    EXPECT_TRUE(act_on_key(console, set, "x").acted);
     EXPECT_EQ(set.port_number, 2.0F);
-    EXPECT_TRUE(act_on_key(console, set, "z"));
+    EXPECT_TRUE(act_on_key(console, set, "z").acted);
     EXPECT_EQ(set.port_number, 1.0F);
 }
 

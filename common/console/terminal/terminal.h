@@ -31,6 +31,7 @@ class Terminal : public ConsoleDevice {
     bool take_key_press() override;
     void discard_keys() override;
     void sleep_until(const Deadline& deadline) override;
+    NativeHandle key_handle() const override;
     int pending_end_signal() const override;
     bool take_resize() override;
     TerminalSize terminal_size() const override;

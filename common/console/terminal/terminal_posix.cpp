@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "end_signal.h"
-#include "key_source.h"
 #include "program_end.h"
 #include "retry.h"
 #include "terminal.h"
@@ -103,8 +102,6 @@ struct Terminal::State {
     bool input_redirected = ::isatty(STDIN_FILENO) == 0;
     bool output_redirected = ::isatty(STDOUT_FILENO) == 0;
     bool input_ended = false;
-    // The keys that a wait for the serial line watches: the terminal's, not redirected ones.
-    KeySource key_source{input_redirected ? no_handle : STDIN_FILENO};
     // Once an end signal is pending: when the output that the terminal does not take is dropped.
     Deadline output_bound;
     int mode_fd = -1;  // the terminal whose modes were changed, or -1
@@ -214,7 +211,6 @@ std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& dea
         if (n <= 0) {
             // The end of redirected keys, or a terminal that hung up: no more input.
             input_ended = true;
-            key_source.end();
             return std::nullopt;
         }
         return std::string(bytes, static_cast<std::size_t>(n));
@@ -245,6 +241,10 @@ void Terminal::draw(const Screen& screen, RenderState& state) {
 
 void Terminal::draw_finish() {
     ConsoleDevice::draw_finish();
+}
+
+NativeHandle Terminal::key_handle() const {
+    return state_->input_redirected || state_->input_ended ? no_handle : STDIN_FILENO;
 }
 
 int Terminal::pending_end_signal() const {

@@ -12,7 +12,6 @@
 #include "input_reader_windows.h"
 #include "key_decoder.h"
 #include "key_records_windows.h"
-#include "key_source.h"
 #include "terminal.h"
 #include "waiter.h"
 
@@ -71,8 +70,6 @@ struct Terminal::State {
     bool output_redirected = !is_console(output, saved_output_mode);
     bool input_ended = false;
     bool key_pressed = false;  // a key press came since take_key_press or discard_keys
-    // The keys that a wait for the serial line watches: the console's, not redirected ones.
-    KeySource key_source{input_redirected ? no_handle : reinterpret_cast<NativeHandle>(input)};
     bool resized = false;
     CONSOLE_CURSOR_INFO saved_cursor{underline_size, TRUE};
     WORD normal_attribute = 7;
@@ -262,6 +259,13 @@ void Terminal::draw_finish() {
     CONSOLE_CURSOR_INFO shown = s.saved_cursor;
     shown.bVisible = TRUE;
     ::SetConsoleCursorInfo(s.output, &shown);
+}
+
+// The console's input handle is signalled while key records wait in it.
+NativeHandle Terminal::key_handle() const {
+    const auto& s = *state_;
+    return s.input_redirected || s.input_ended ? no_handle
+                                               : reinterpret_cast<NativeHandle>(s.input);
 }
 
 int Terminal::pending_end_signal() const {

@@ -16,77 +16,17 @@
 #include "expect_error.h"
 #include "program_end.h"
 #include "run_time_error.h"
+#include "scripted_port.h"
 #include "serial_device.h"
 #include "serial_port.h"
 
 namespace tick {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Script;
+using test::ScriptedPort;
 using Clock = std::chrono::steady_clock;
-
-// What the stand-in port was asked and what it answers, shared with the test after the device
-// has taken the port.
-struct Script {
-    std::size_t most_taken = SIZE_MAX;             // the most one write takes
-    bool room_every_other = false;                 // every other write finds no room
-    bool stuck = false;                            // no write takes anything
-    bool fails = false;                            // writes fail
-    std::deque<std::optional<std::size_t>> queue;  // queued() answers; the last one stays
-    int writes_in_flight = 0;                      // look_at_write answers in_flight this often
-    Bytes sent;
-    int writes = 0;
-    int looks_at_queue = 0;
-    int cancels = 0;
-    int flushes = 0;
-    std::optional<Drain> released;
-};
-
-class ScriptedPort final : public SerialPort {
-  public:
-    explicit ScriptedPort(Script& script) : script_(script) {
-        // A pipe's write end is always ready: a wait for room ends at once.
-        if (::pipe(ready_) != 0) ready_[0] = ready_[1] = -1;
-    }
-    ~ScriptedPort() override {
-        for (const int fd : ready_) ::close(fd);
-    }
-    ScriptedPort(const ScriptedPort&) = delete;
-    ScriptedPort& operator=(const ScriptedPort&) = delete;
-
-    std::optional<std::size_t> write_some(std::span<const std::uint8_t> bytes) noexcept override {
-        ++script_.writes;
-        if (script_.fails) return std::nullopt;
-        if (script_.stuck || (script_.room_every_other && script_.writes % 2 == 0)) return 0;
-        const std::size_t taken = std::min(bytes.size(), script_.most_taken);
-        script_.sent.insert(script_.sent.end(), bytes.begin(), bytes.begin() + taken);
-        return taken;
-    }
-    WriteState look_at_write() noexcept override {
-        if (script_.writes_in_flight == 0) return WriteState::idle;
-        --script_.writes_in_flight;
-        return WriteState::in_flight;
-    }
-    void cancel_write() noexcept override { ++script_.cancels; }
-    std::optional<std::size_t> queued() noexcept override {
-        ++script_.looks_at_queue;
-        if (script_.queue.empty()) return 0;
-        const auto answer = script_.queue.front();
-        if (script_.queue.size() > 1) script_.queue.pop_front();
-        return answer;
-    }
-    std::size_t bytes_ahead() noexcept override { return 0; }
-    void flush() noexcept override { ++script_.flushes; }
-    WaitDevice room() const noexcept override { return {ready_[1], true}; }
-    Drain release(Drain drained) noexcept override {
-        script_.released = drained;
-        return drained;
-    }
-
-  private:
-    Script& script_;
-    int ready_[2] = {-1, -1};
-};
 
 SerialDevice device_on(Script& script) {
     return SerialDevice(std::make_unique<ScriptedPort>(script));
@@ -105,45 +45,37 @@ TEST_F(SerialDeviceRules, AFrameGoesOutWholeInThePiecesTheDriverTakes) {
     Bytes frame;
     for (int i = 0; i < 20; ++i) frame.push_back(static_cast<std::uint8_t>(i));
     auto device = device_on(script);
-    device.write_all(frame);
-    device.write_all({});
+    // Queued without a wait: what the driver has no room for stays in hand for the next push.
+    device.queue(frame);
+    EXPECT_EQ(script.sent, Bytes(frame.begin(), frame.begin() + 3));
+    EXPECT_EQ(device.held(), frame.size() - 3);
+    while (device.held() > 0) device.push();
+    device.queue({});
     EXPECT_EQ(script.sent, frame);
     script.fails = true;
-    EXPECT_EQ(test::error_of([&] { device.write_all(Bytes{1}); }), error::device_io_error);
+    EXPECT_EQ(test::error_of([&] { device.queue(Bytes{1}); }), error::device_io_error);
     EXPECT_EQ(device.close(), Drain::complete);
     EXPECT_EQ(device.close(), Drain::complete) << "a second close does nothing";
 }
 
-// Once an end is asked for, a port that takes nothing holds the frame for its grace and then
-// the run ends as asked: with the signal's status, or with the break whose report is still to
-// come; the write in flight is given up.
-TEST_F(SerialDeviceRules, AStuckPortEndsTheWriteAsTheEndAsks) {
+// Once an end is asked for, a port that takes nothing holds the bytes in hand for their grace
+// in the close, and then they are discarded: after an end signal, or from the start after the
+// break; the port is then released without waiting for its transmitter.
+TEST_F(SerialDeviceRules, AStuckPortHoldsTheCloseOnlyForTheEndsGrace) {
     for (const bool by_break : {false, true}) {
         SCOPED_TRACE(by_break ? "the break" : "an end signal");
         clear_end_notes();
         Script script;
         script.stuck = true;
         auto device = device_on(script);
-        if (by_break) {
-            note_break();
-        } else {
-            note_end_signal(15);
-        }
+        device.queue(Bytes(4, 1));
+        EXPECT_EQ(device.held(), 4u);
+        if (!by_break) note_end_signal(15);
         const auto start = Clock::now();
-        int status = -1;
-        bool reported = true;
-        try {
-            device.write_all(Bytes(4, 1));
-        } catch (const ProgramEnd& end) {
-            status = end.status;
-        } catch (const BreakEnd& end) {
-            reported = end.reported;
-        }
+        EXPECT_EQ(device.close(by_break), Drain::cut_by_end_signal);
         EXPECT_GE(Clock::now() - start, end_grace);
-        EXPECT_EQ(status, by_break ? -1 : signal_status(15));
-        EXPECT_EQ(reported, !by_break);
-        EXPECT_EQ(script.cancels, 1);
-        device.close();
+        EXPECT_EQ(script.flushes, 1);
+        EXPECT_TRUE(script.released_asked_to_end);
     }
 }
 

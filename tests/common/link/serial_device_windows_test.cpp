@@ -15,14 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "console.h"
 #include "end_signal.h"
 #include "expect_error.h"
-#include "input_watch.h"
-#include "key_source.h"
 #include "program_end.h"
+#include "run_loop.h"
 #include "run_time_error.h"
 #include "serial_device.h"
 #include "serial_link.h"
+#include "serial_port.h"
 
 namespace tick {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(WirePort, LineWhileOpenAndGivenBackAtClose) {
     const std::string before = control.ask('L');
     SerialDevice device(port);
     EXPECT_EQ(control.ask('L'), "speed=9600 raw=1 cs8=1 parity=0 stop2=0 rtscts=0 xonxoff=0");
-    device.write_all(Bytes{10, 13, 17, 19});
+    device.queue(Bytes{10, 13, 17, 19});
     EXPECT_EQ(device.close(), Drain::complete);
     EXPECT_EQ(device.close(), Drain::complete) << "a second close does nothing";
     const std::string after = control.ask('L');
@@ -180,38 +181,44 @@ TEST_F(WirePort, PortHeldByAnotherIsUnavailable) {
 
 TEST_F(WirePort, UnpluggedPortIsDeviceIoError) {
     SerialDevice device(port);
-    device.write_all(Bytes{1, 2, 3});
+    device.queue(Bytes{1, 2, 3});
     EXPECT_EQ(wire.read(3), (Bytes{1, 2, 3}));
     EXPECT_EQ(control.ask('U'), "K");
     // The failure shows at the write that finds the adapter gone or, for a write the driver had
     // already taken, at the next one.
     int failure = 0;
     for (int frame = 0; frame < 3 && failure == 0; ++frame) {
-        failure = error_of([&] { device.write_all(Bytes{4, 5, 6}); });
+        failure = error_of([&] { device.queue(Bytes{4, 5, 6}); });
     }
     EXPECT_EQ(failure, error::device_io_error);
     EXPECT_EQ(device.close(), Drain::failed);
     EXPECT_EQ(device.close(), Drain::complete);
 }
 
-// Keys of a bitmap run: an event that the test sets, registered as the keys, and a Ctrl+C
-// among the keys it takes.
-class TestKeys final : public InputWatch {
+// The console of a bitmap run: its keys are an event that the test sets, and Ctrl+C is what
+// it then reads.
+class TestKeys final : public ConsoleDevice {
   public:
     TestKeys() : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~TestKeys() override { ::CloseHandle(ready_); }
     TestKeys(const TestKeys&) = delete;
     TestKeys& operator=(const TestKeys&) = delete;
 
-    void take_input() override {
+    bool input_redirected() const override { return false; }
+    bool output_redirected() const override { return true; }
+    void write(std::string_view) override {}
+    std::optional<std::string> read_keys(const Deadline&) override {
+        if (::WaitForSingleObject(ready_, 0) != WAIT_OBJECT_0) return std::string();
         ::ResetEvent(ready_);
-        note_break();
+        return std::string("\x03");
     }
+    NativeHandle key_handle() const override { return reinterpret_cast<NativeHandle>(ready_); }
+    int pending_end_signal() const override { return tick::pending_end_signal(); }
+    bool take_resize() override { return false; }
     void press_ctrl_c() const { ::SetEvent(ready_); }
 
   private:
     HANDLE ready_;
-    KeySource source_{reinterpret_cast<NativeHandle>(ready_)};
 };
 
 // How the action on a stuck port ended.
@@ -254,20 +261,26 @@ Ending ending_of(const TestPort& control, const std::function<Drain()>& action,
     return ending;
 }
 
-// Once an end signal (or the break) comes, the frame in hand gets its bound and then the program
+// Once an end signal (or the break) comes, the frame in hand gets its bound and then the run
 // ends as it asks; the frame in flight is given up, so the close that follows is at once.
 TEST_F(WirePort, EndSignalOrBreakEndsAWriteOnAStuckPort) {
     for (const bool by_break : {false, true}) {
         SCOPED_TRACE(by_break ? "the break" : "an end signal");
         EndSignalWatch watch;
         TestKeys keys;
-        SerialDevice device(port);
+        Console console(keys);
+        SerialLink link(open_serial_port(port));
+        ASSERT_TRUE(link.is_open());
         ASSERT_GT(fill(), 0u);
-        device.write_all(Bytes(64, 1));  // the driver takes it and waits for room
+        link.send_bytes(Bytes(64, 1));  // the driver takes it and waits for room
+        RunLoop run(link, &console);
         const Ending ending = ending_of(
             control,
             [&] {
-                device.write_all(Bytes(64, 2), &keys);
+                link.send_bytes(Bytes(64, 2));
+                const auto end = run.deliver();
+                if (end == RunEnd::signalled) end_by_signal(pending_end_signal());
+                if (end == RunEnd::broken) throw BreakEnd{};
                 return Drain::complete;
             },
             [&] {
@@ -280,7 +293,9 @@ TEST_F(WirePort, EndSignalOrBreakEndsAWriteOnAStuckPort) {
         EXPECT_EQ(ending.error, 0);
         EXPECT_EQ(ending.end_status, by_break ? -1 : 128 + 15);
         EXPECT_EQ(ending.broken, by_break);
-        EXPECT_EQ(device.close(), Drain::complete);
+        EXPECT_EQ(link.held(), 0u);
+        link.close_after_end();
+        EXPECT_FALSE(link.is_open());
         EXPECT_EQ(control.ask('R'), "K");
     }
 }
@@ -289,7 +304,7 @@ TEST_F(WirePort, EndSignalCutsTheCloseOfAStuckPort) {
     EndSignalWatch watch;
     SerialDevice device(port);
     ASSERT_GT(fill(), 0u);
-    device.write_all(Bytes(64, 1));
+    device.queue(Bytes(64, 1));
     const Ending ending = ending_of(
         control, [&] { return device.close(); }, [] { note_end_signal(1); });
     EXPECT_EQ(ending.drained, Drain::cut_by_end_signal);
@@ -305,11 +320,11 @@ TEST_F(WirePort, WithoutEndSignalTheDeviceWaitsForThePort) {
         SerialDevice device(port);
         const std::size_t filled = fill();
         ASSERT_GT(filled, 0u);
-        device.write_all(Bytes{7});
+        device.queue(Bytes{7});
         const Ending ending = ending_of(
             control,
             [&] {
-                device.write_all(Bytes{8, 9});
+                device.queue(Bytes{8, 9});
                 return device.close();
             },
             [&] {

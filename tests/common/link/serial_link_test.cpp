@@ -26,6 +26,7 @@
 #include "frames.h"
 #include "open_resources.h"
 #include "program_end.h"
+#include "run_loop.h"
 #include "run_time_error.h"
 
 namespace tick {
@@ -396,8 +397,8 @@ struct StuckPort {
 };
 
 // After an end signal the frame in hand and the drain have a bound; then the rest is
-// discarded and the program ends as the signal asks, whether the link is closed by its owner
-// or, unwound past, at the end.
+// discarded and the run ends as the signal asks, whether the link is closed by its owner (the
+// run's end) or, unwound past, at the end.
 TEST(StuckPortTest, EndSignalEndsTheFrameInHandAndTheClose) {
     for (const bool closed_at_end : {false, true}) {
         SCOPED_TRACE(closed_at_end ? "closed at the end" : "closed by its owner");
@@ -408,18 +409,22 @@ TEST(StuckPortTest, EndSignalEndsTheFrameInHandAndTheClose) {
         const auto ending = ending_of(
             port.com1,
             [&] {
+                // The frame is queued at once; the run's loop waits for room, and after the
+                // signal's bound gives it up. The end then unwinds past the link, or its owner
+                // closes it as the run's end does.
                 if (closed_at_end) {
                     SerialLink link;
                     link.open(1);
                     send_parameter_frame(link, 1, 258.0F);
+                    RunLoop run(link, nullptr);
+                    if (run.deliver() == RunEnd::signalled) end_by_signal(pending_end_signal());
                     return;
                 }
                 owner.open(1);
-                try {
-                    send_parameter_frame(owner, 1, 258.0F);
-                } catch (const ProgramEnd&) {
-                    owner.close();
-                    throw;
+                send_parameter_frame(owner, 1, 258.0F);
+                RunLoop run(owner, nullptr);
+                if (const auto end = run.deliver()) {
+                    if (run.finish(*end) == RunEnd::signalled) end_by_signal(pending_end_signal());
                 }
             },
             [] { note_end_signal(SIGTERM); });

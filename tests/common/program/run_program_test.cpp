@@ -33,7 +33,7 @@ TEST(FatalReport, OnTheScreenBelowTheProgramsOutputThenKeyWait) {
     put_text(console, "shown", true);
     put_text(console, "half");
     move_cursor(console, 25, 1);
-    const int status = run_program(console, "TICKSET2", [&] {
+    const int status = run_program(console, "TICKSET2", [&]() -> RunEnd {
         move_cursor(console, 2, 5);
         raise_error(error::file_not_found);
     });
@@ -61,8 +61,8 @@ TEST(FatalReport, BeforeAnythingWasDrawnGoesAtTheTerminalsCursor) {
     FakeDevice device;
     device.pieces = {"", "x"};
     Console console(device);
-    const int status =
-        run_program(console, "TICKGFXR", [] { raise_error(error::bad_file_name_or_number); });
+    const int status = run_program(console, "TICKGFXR",
+                                   []() -> RunEnd { raise_error(error::bad_file_name_or_number); });
     EXPECT_EQ(status, error::bad_file_name_or_number);
     ASSERT_EQ(device.written.rfind("\r\nBad file name or number in module TICKGFXR at address ", 0),
               0U);
@@ -147,7 +147,7 @@ TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
         device.pieces = {"k"};
         Console console(device);
         clear_screen(console);
-        const int status = run_program(console, "TICKSET2", [&] {
+        const int status = run_program(console, "TICKSET2", [&]() -> RunEnd {
             put_text(console, "partial");
             raise_error(error::input_past_end);
         });
@@ -167,16 +167,18 @@ TEST(FatalReport, RedirectedWritesTheReportAndDoesNotWait) {
 
 TEST(RunProgram, EndsAndTheirStatuses) {
     FakeDevice device;
-    device.pieces = {"", "k", "", "k"};  // each report that waits: its pause, then a key
+    device.pieces = {"", "k", "", "k", "", "k"};  // each report that waits: its pause, a key
     Console console(device);
-    EXPECT_EQ(run_program(console, "TICKSET2", [] {}), 0);
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw ProgramEnd{143}; }), 143);
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { return RunEnd::done; }), 0);
+    EXPECT_EQ(run_program(console, "TICKSET2", []() -> RunEnd { throw ProgramEnd{143}; }), 143);
     EXPECT_EQ(device.reads, 0);
     clear_screen(console);
     put_text(console, "12*Break*");
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw BreakEnd{}; }), 130);
+    EXPECT_EQ(run_program(console, "TICKSET2", []() -> RunEnd { throw BreakEnd{}; }), 130);
     EXPECT_EQ(row_text(console.screen, 2), "Hit any key to return to system");
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { throw std::bad_alloc(); }),
+    // A run that the break ended returns so: its report is written, the key wait follows.
+    EXPECT_EQ(run_program(console, "TICKSET2", [] { return RunEnd::broken; }), 130);
+    EXPECT_EQ(run_program(console, "TICKSET2", []() -> RunEnd { throw std::bad_alloc(); }),
               error::out_of_memory);
 }
 

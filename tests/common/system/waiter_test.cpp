@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "end_signal.h"
-#include "key_source.h"
 #include "waiter.h"
 
 namespace tick {
@@ -32,28 +31,28 @@ TEST(Waiter, TellsTheFirstReadySourceInItsOrder) {
     EndSignalWatch watch;
     Pipe device;
     Pipe keys;
-    const KeySource source(keys.fds[0]);
+    const NativeHandle watched_keys = keys.fds[0];
     const auto soon = [] { return Deadline::after(std::chrono::milliseconds(20)); };
-    const WaitSources all{{device.fds[0], false}, true, true, soon()};
+    const WaitSources all{{device.fds[0], false}, watched_keys, true, soon()};
     EXPECT_EQ(wait_for(all), Fired::deadline);
     device.put();
-    EXPECT_EQ(wait_for({{device.fds[0], false}, true, true, soon()}), Fired::device);
+    EXPECT_EQ(wait_for({{device.fds[0], false}, watched_keys, true, soon()}), Fired::device);
     keys.put();
-    EXPECT_EQ(wait_for({{device.fds[0], false}, true, true, soon()}), Fired::keys);
-    EXPECT_EQ(wait_for({{device.fds[0], false}, false, true, soon()}), Fired::device)
+    EXPECT_EQ(wait_for({{device.fds[0], false}, watched_keys, true, soon()}), Fired::keys);
+    EXPECT_EQ(wait_for({{device.fds[0], false}, no_handle, true, soon()}), Fired::device)
         << "keys not asked for are not watched";
     wake_waits();
-    EXPECT_EQ(wait_for({{device.fds[0], false}, true, true, soon()}), Fired::wake);
-    EXPECT_EQ(wait_for({{device.fds[0], false}, true, false, soon()}), Fired::keys)
+    EXPECT_EQ(wait_for({{device.fds[0], false}, watched_keys, true, soon()}), Fired::wake);
+    EXPECT_EQ(wait_for({{device.fds[0], false}, watched_keys, false, soon()}), Fired::keys)
         << "a wake not asked for is not watched";
     take_wakes();
-    EXPECT_EQ(wait_for({{device.fds[1], true}, false, false, {}}), Fired::device)
+    EXPECT_EQ(wait_for({{device.fds[1], true}, no_handle, false, {}}), Fired::device)
         << "a pipe with room is ready for output";
 }
 
 TEST(Waiter, ADeadlineIsNeverCutShort) {
     const auto until = Deadline::after(std::chrono::milliseconds(30));
-    EXPECT_EQ(wait_for({{}, false, false, until}), Fired::deadline);
+    EXPECT_EQ(wait_for({{}, no_handle, false, until}), Fired::deadline);
     EXPECT_TRUE(until.passed());
 }
 

@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
         if (fail) tick::raise_error(tick::error::device_unavailable);
         wait_key(console);
         tick::move_cursor(console, 7, 1);
+        return tick::RunEnd::done;
     });
 }

@@ -9,13 +9,12 @@
 #include "console.h"
 #include "key_polling.h"
 #include "line_entry.h"
-#include "program_end.h"
 #include "run_program.h"
 #include "terminal.h"
 
 namespace {
 
-void echo_keys(tick::Console& console) {
+tick::RunEnd echo_keys(tick::Console& console) {
     tick::put_text(console, "keys", true);
     for (int count = 1;; ++count) {
         std::string key;
@@ -25,7 +24,7 @@ void echo_keys(tick::Console& console) {
             if (!key.empty()) break;
             tick::wait_for_input(console);
         }
-        if (key == "\x03") throw tick::ProgramEnd{0};
+        if (key == "\x03") return tick::RunEnd::done;
         std::string row = "#";
         row += std::to_string(count);
         row += ':';
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "number";
     tick::Terminal terminal;
     tick::Console console(terminal);
-    return tick::run_program(console, "ENTRDEMO", [&] {
+    return tick::run_program(console, "ENTRDEMO", [&]() -> tick::RunEnd {
         tick::clear_screen(console);
         if (mode == "keys") return echo_keys(console);
         for (;;) {

@@ -16,7 +16,6 @@
 #include "deadline.h"
 #include "end_signal.h"
 #include "key_decoder.h"
-#include "key_source.h"
 #include "terminal.h"
 
 namespace tick {
@@ -207,8 +206,8 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
         }
         // The serial line waits on the keys' handle and the wake: the break makes one ready.
         const HANDLE watched[] = {
-            reinterpret_cast<HANDLE>(registered_keys()),   // NOLINT(performance-no-int-to-ptr)
-            reinterpret_cast<HANDLE>(end_signal_wake())};  // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<HANDLE>(terminal.key_handle()),  // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<HANDLE>(end_signal_wake())};     // NOLINT(performance-no-int-to-ptr)
         EXPECT_LT(::WaitForMultipleObjects(2, watched, FALSE, 5000), WAIT_OBJECT_0 + 2) << event;
         // The key typed before it comes first.
         std::string got;
@@ -371,7 +370,7 @@ TEST_F(RedirectedTest, KeysAndOutputAreBytesAsTheyAre) {
         Terminal terminal;
         EXPECT_TRUE(terminal.input_redirected());
         EXPECT_TRUE(terminal.output_redirected());
-        EXPECT_EQ(registered_keys(), no_handle);
+        EXPECT_EQ(terminal.key_handle(), no_handle);
         // Nothing has come yet: a bounded wait ends empty.
         EXPECT_EQ(terminal.read_keys(Deadline::after_ms(50)), std::string());
         std::thread writer([&] {
