@@ -8,6 +8,7 @@
 #include "bmp_header.h"
 #include "bmp_layout.h"
 #include "check_report.h"
+#include "loader_rows.h"
 #include "standard_streams.h"
 
 namespace tick {
@@ -90,8 +91,9 @@ RowMapping map_rows(std::span<const std::uint8_t> file, const BmpHeader& header,
     const bool top_down = header.height < 0;
     const auto width = static_cast<unsigned>(std::min(header.width, 8));
     const auto pixel_mask = static_cast<std::uint8_t>(0xFF00U >> width);
-    for (std::uint64_t n = 0; n < loader_column_count(length); ++n) {
-        const std::uint64_t offset = length - 4 * n - 4;
+    const std::size_t sent_rows = loader_row_count(length);
+    for (std::size_t n = 0; n < sent_rows; ++n) {
+        const std::uint64_t offset = loader_row_offset(length, n);
         if (offset < data) {
             map.header.add(n, offset);
         } else if (offset >= data_end) {
@@ -312,11 +314,11 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
             describe_colours(findings, *header, map.any_colour_1);
         } else {
             findings.add("tickgfx sends every fourth byte of it from the end as a column (" +
-                         number(loader_column_count(length)) + " columns for a picture of " +
+                         number(loader_row_count(length)) + " columns for a picture of " +
                          number(rows) + " rows): the board shows garbage.");
         }
     }
-    const std::uint64_t rows_sent = loader_column_count(length);
+    const std::uint64_t rows_sent = loader_row_count(length);
     if (load_offset + rows_sent > address_limit) {
         const std::uint64_t failing = address_limit - load_offset;
         findings.add("from load offset " + number(load_offset) + ", row " + number(failing) +

@@ -1,6 +1,6 @@
 #include "bmp_layout.h"
 
-#include <algorithm>
+#include "loader_rows.h"
 
 namespace tick {
 
@@ -48,17 +48,12 @@ std::string sound_bmp(std::span<const std::uint8_t> columns) {
     return file;
 }
 
-std::size_t loader_column_count(std::uint64_t length) {
-    // Row N's byte is at offset L - 4N - 4, taken while that offset is not below 62.
-    if (length < bmp_sound_header_size) return 0;
-    return static_cast<std::size_t>(
-        std::min<std::uint64_t>((length - bmp_sound_header_size) / 4, bmp_max_rows));
-}
-
 std::vector<std::uint8_t> loader_columns(std::span<const std::uint8_t> file) {
-    std::vector<std::uint8_t> columns(loader_column_count(file.size()));
+    std::vector<std::uint8_t> columns(loader_row_count(file.size()));
     for (std::size_t row = 0; row < columns.size(); ++row) {
-        columns[row] = static_cast<std::uint8_t>(~file[file.size() - 4 * row - 4] & 0xFF);
+        const std::uint64_t offset = loader_row_offset(file.size(), row);
+        const std::uint8_t byte = offset < file.size() ? file[offset] : 0;
+        columns[row] = static_cast<std::uint8_t>(~byte & 0xFF);
     }
     return columns;
 }

@@ -8,8 +8,8 @@
 // the rightmost pixel of a row is the top LED.
 //
 //   sound_bmp       the sound file of a line's columns (62 + 4 x H bytes)
-//   loader_columns  what the loader sends from any file, as the line's columns (and
-//                   loader_column_count, how many)
+//   loader_columns  what the loader sends from any file, as the line's columns (its rows
+//                   by the loader's rule, loader_rows.h)
 //   flip_column     a column mirrored top to bottom, for a board with bit 7 on top (and
 //                   flip_columns, a whole line)
 //
@@ -33,12 +33,8 @@ inline constexpr std::size_t line_max_columns = 65536;
 // The bitmap whose row k, counted from the top, lights the LEDs of columns[k].
 std::string sound_bmp(std::span<const std::uint8_t> columns);
 
-// How many rows the loader sends from a file of `length` bytes.
-std::size_t loader_column_count(std::uint64_t length);
-
 // The data bytes that the loader sends from `file`, in the order of their addresses from the
-// load offset: every fourth byte from the fourth-last back to offset 62, inverted, at most
-// bmp_max_rows of them.
+// load offset: the byte of each of its rows (loader_rows.h), inverted.
 std::vector<std::uint8_t> loader_columns(std::span<const std::uint8_t> file);
 
 // The column with its top and bottom LEDs swapped (bit 0 with bit 7, and so on).

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "loader_rows.h"
+
 namespace tick {
 namespace {
 
@@ -39,6 +41,36 @@ TEST(BmpLayout, TheLoaderTakesEveryFourthByteDownToOffset62) {
     EXPECT_TRUE(loader_columns(std::vector<std::uint8_t>(65)).empty());
     EXPECT_EQ(loader_columns(std::vector<std::uint8_t>(66)).size(), 1U);
     EXPECT_EQ(loader_columns(std::vector<std::uint8_t>(62 + 4 * 65537)).size(), 65536U);
+}
+
+// Past 2^24 bytes the loader holds the length rounded to single precision: its positions are
+// rounded with it, and one past the file's end reads as 0 (the column of an inverted 0).
+TEST(BmpLayout, TheLoadersRowsPastTwoToThe24Bytes) {
+    struct Case {
+        std::uint64_t length;
+        std::size_t row;
+        std::uint64_t offset;
+    };
+    constexpr std::uint64_t big = std::uint64_t{1} << 24;
+    const Case cases[] = {
+        {70, 0, 66},                      // exact below 2^24
+        {70, 1, 62},                      //
+        {big - 4, 0, big - 8},            //
+        {big + 1, 0, big - 4},            // the length rounded down to 2^24
+        {big * 4 + 12, 0, big * 4 + 15},  // rounded up by 4, the position too: past the end
+        {big * 4 + 12, 1, big * 4 + 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(loader_row_offset(c.length, c.row), c.offset) << c.length;
+    }
+    EXPECT_EQ(loader_row_count(65), 0U);
+    EXPECT_EQ(loader_row_count(66), 1U);
+    EXPECT_EQ(loader_row_count(big * 4), bmp_max_rows);
+    std::vector<std::uint8_t> file(big * 4 + 12, 0x0F);
+    const auto columns = loader_columns(file);
+    ASSERT_EQ(columns.size(), bmp_max_rows);
+    EXPECT_EQ(columns[0], 0xFF) << "a position past the end reads 0";
+    EXPECT_EQ(columns[1], 0xF0);
 }
 
 TEST(BmpLayout, FlippingSwapsTopAndBottom) {

@@ -317,15 +317,19 @@ TEST_F(WirePort, WithoutEndSignalTheDeviceWaitsForThePort) {
     for (const bool unplug : {false, true}) {
         SCOPED_TRACE(unplug ? "the adapter unplugged" : "a resize, then the reader goes on");
         EndSignalWatch watch;
-        SerialDevice device(port);
+        SerialLink link(open_serial_port(port));
         const std::size_t filled = fill();
         ASSERT_GT(filled, 0u);
-        device.queue(Bytes{7});
+        link.send_bytes(Bytes{7});
         const Ending ending = ending_of(
             control,
             [&] {
-                device.queue(Bytes{8, 9});
-                return device.close();
+                // The run's loop waits for room for the frame in hand.
+                link.send_bytes(Bytes{8, 9});
+                RunLoop run(link, nullptr);
+                EXPECT_EQ(run.deliver(), std::nullopt);
+                link.close();
+                return Drain::complete;
             },
             [&] {
                 if (unplug) {
@@ -338,7 +342,7 @@ TEST_F(WirePort, WithoutEndSignalTheDeviceWaitsForThePort) {
             });
         if (unplug) {
             EXPECT_EQ(ending.error, error::device_io_error) << "the frame in flight failed";
-            EXPECT_EQ(device.close(), Drain::failed);
+            EXPECT_EQ(error_of([&] { link.close(); }), error::device_io_error);
             return;
         }
         EXPECT_EQ(ending.error, 0);
