@@ -44,10 +44,9 @@ void output_characters(Console& console, std::string_view text) {
             console.output_column = 1;
         }
         if (c == '\t') {
-            do {
-                out += ' ';
-                ++console.output_column;
-            } while ((console.output_column - 1) % 8 != 0 && console.output_column != past_row_end);
+            const int stop = tab_stop_after(console.output_column);
+            out.append(static_cast<std::size_t>(stop - console.output_column), ' ');
+            console.output_column = stop;
             continue;
         }
         out += c;
@@ -58,10 +57,7 @@ void output_characters(Console& console, std::string_view text) {
 
 void output_item(Console& console, std::string_view item) {
     if (item.empty()) return;
-    const auto length = static_cast<long>(item.size());
-    if (console.output_column != 1 && (console.output_column - 1) + length > screen_columns) {
-        output_line_end(console);
-    }
+    if (item_starts_row(console.output_column, item.size())) output_line_end(console);
     output_characters(console, item);
 }
 
@@ -95,7 +91,7 @@ void put_number(Console& console, float value, bool end) {
 void tab_to(Console& console, int column) {
     if (!to_output(console)) return tab_to(console.screen, column);
     const int target = tab_target(column);
-    if (console.output_column > target) output_line_end(console);
+    if (tab_to_starts_row(console.output_column, target)) output_line_end(console);
     output_characters(
         console,
         std::string(static_cast<std::size_t>(std::max(target - console.output_column, 0)), ' '));

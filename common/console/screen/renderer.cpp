@@ -107,7 +107,7 @@ std::string render(const Screen& screen, RenderState& state) {
 }
 
 std::string render_finish() {
-    return "\x1b[0m\x1b[0 q\x1b[?25h";
+    return terminal_restore;
 }
 
 }  // namespace tick

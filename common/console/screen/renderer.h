@@ -17,7 +17,9 @@ namespace tick {
 std::string render(const Screen& screen, RenderState& state);
 
 // The bytes that leave the terminal as the shell expects it: normal colours, the normal
-// cursor shown.
+// cursor shown. A constant, so that a signal handler that ends the program at once can send
+// it too.
+inline constexpr char terminal_restore[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 std::string render_finish();
 
 }  // namespace tick

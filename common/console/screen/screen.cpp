@@ -47,15 +47,14 @@ void put_glyph(Screen& screen, unsigned char character) {
 }
 
 void write_tab(Screen& screen) {
-    do {
-        put_glyph(screen, ' ');
-    } while ((screen.column - 1) % 8 != 0);
+    if (screen.column == past_row_end) end_line(screen);
+    const int stop = tab_stop_after(screen.column);
+    while (screen.column < stop) put_glyph(screen, ' ');
 }
 
 void write_item(Screen& screen, std::string_view item) {
     if (item.empty()) return;
-    const auto length = static_cast<long>(item.size());
-    if (screen.column != 1 && (screen.column - 1) + length > screen_columns) end_line(screen);
+    if (item_starts_row(screen.column, item.size())) end_line(screen);
     write_characters(screen, item);
 }
 
@@ -64,6 +63,18 @@ void write_item(Screen& screen, std::string_view item) {
 int tab_target(int column) {
     // Checked before subtracting, so that the smallest column cannot overflow.
     return column < 1 ? 1 : (column - 1) % screen_columns + 1;
+}
+
+bool item_starts_row(int column, std::size_t length) {
+    return column != 1 && static_cast<std::size_t>(column - 1) + length > screen_columns;
+}
+
+int tab_stop_after(int column) {
+    return ((column - 1) / 8 + 1) * 8 + 1;
+}
+
+bool tab_to_starts_row(int column, int target) {
+    return column > target;
 }
 
 Cell& cell_at(Screen& screen, int row, int column) {
@@ -108,9 +119,7 @@ void put_number(Screen& screen, float value, bool end) {
 
 void tab_to(Screen& screen, int column) {
     const int target = tab_target(column);
-    if (screen.column > target) {
-        end_line(screen);
-    }
+    if (tab_to_starts_row(screen.column, target)) end_line(screen);
     while (screen.column < target) put_glyph(screen, ' ');
 }
 

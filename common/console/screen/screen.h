@@ -3,6 +3,7 @@
 // colour, one cursor and one current colour. Pure: it knows nothing of the terminal.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +50,14 @@ void put_number(Screen& screen, float value, bool end = false);
 void tab_to(Screen& screen, int column);
 // The column tab_to goes to: 1 to 80, whatever column is asked for.
 int tab_target(int column);
+
+// The fitting rules over the cursor's column, which the screen and redirected standard output
+// (console.h) share: an item that does not fit the rest of the row starts a new row, unless it
+// starts one already; a tab from a column on the row (1 to 80) goes on to the next of every
+// eighth column; tab_to starts a new row first when the cursor is past its column.
+bool item_starts_row(int column, std::size_t length);
+int tab_stop_after(int column);
+bool tab_to_starts_row(int column, int target);
 void end_line(Screen& screen);
 
 // One character at the cursor without the fitting check of an item: the acting control

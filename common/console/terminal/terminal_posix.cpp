@@ -38,8 +38,8 @@ void on_end_signal(int signal_number) {
             ::tcsetattr(restore_fd, TCSANOW, &restore_modes);
             // A byte at a time and only while there is room: a terminal that takes no output
             // (the first signal may have found it so) must not hold this end either.
-            constexpr char normal[] = "\x1b[0m\x1b[0 q\x1b[?25h";
-            for (const char* at = normal; *at != '\0' && room_for_a_byte(restore_fd); ++at) {
+            for (const char* at = terminal_restore; *at != '\0' && room_for_a_byte(restore_fd);
+                 ++at) {
                 [[maybe_unused]] const auto n = ::write(restore_fd, at, 1);
             }
         }
