@@ -53,29 +53,18 @@ File open_with_any_access(std::string_view name) {
         raise_error(name.empty() ? error::file_not_found : error::bad_file_name);
     }
     const std::string path = find_path_ignoring_case(name);
-    // O_NONBLOCK keeps a FIFO or a device from holding the program at the open; nothing is
-    // created, and a terminal named here never becomes ours.
-    constexpr int common_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     constexpr std::array<int, 3> kinds = {O_RDWR, O_WRONLY, O_RDONLY};
     int last_refusal = 0;
     for (const int kind : kinds) {
-        const int descriptor =
-            retry_interrupted([&] { return ::open(path.c_str(), kind | common_flags); });
-        if (descriptor < 0) {
-            if (!refused_access(errno)) raise_open_error(errno, path);
-            last_refusal = errno;
+        RegularOpen opened = open_regular_file(path, kind);
+        if (opened.error != 0 && !opened.file.is_open() && refused_access(opened.error)) {
+            last_refusal = opened.error;
             continue;
         }
-        File file(descriptor, path);
-        struct stat status {};
-        if (::fstat(descriptor, &status) != 0) raise_open_error(errno, path);
+        if (opened.error != 0) raise_open_error(opened.error, path);
         // A folder, a FIFO or a device holds no rows of a picture.
-        if (!S_ISREG(status.st_mode)) raise_error(error::path_file_access_error);
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            raise_open_error(errno, path);
-        }
-        return file;
+        if (opened.not_regular) raise_error(error::path_file_access_error);
+        return std::move(opened.file);
     }
     raise_error(names_a_lock(last_refusal) ? error::permission_denied
                                            : error::path_file_access_error);

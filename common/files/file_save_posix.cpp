@@ -89,18 +89,13 @@ FileSave::FileSave(std::string_view name) {
     if (exists) {
         // Opening the old file for writing, without cutting it, is the check that it may be
         // written: a read-only file fails here, before anything is created.
-        const int descriptor =
-            open_retrying(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (descriptor < 0) raise_file_error(errno, FileUse::writing, target_);
-        old_file_ = File(descriptor, target_);
-        struct stat status {};
-        if (retry_interrupted([&] { return ::fstat(descriptor, &status); }) != 0) {
-            raise_file_error(errno, FileUse::writing);
-        }
-        if (!S_ISREG(status.st_mode)) raise_error(error::too_many_files);
+        RegularOpen opened = open_regular_file(target_, O_WRONLY);
+        if (opened.error != 0) raise_file_error(opened.error, FileUse::writing, target_);
+        old_file_ = std::move(opened.file);
+        if (opened.not_regular) raise_error(error::too_many_files);
         // A file without a single write bit was marked read-only: the superuser, whom the
         // system lets write it all the same, leaves it alone too.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        if ((opened.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             raise_error(error::path_file_access_error);
         }
     }

@@ -151,28 +151,45 @@ FileKind file_kind(std::string_view name) {
     return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::not_regular;
 }
 
+RegularOpen open_regular_file(const std::string& path, int access) {
+    RegularOpen opened;
+    // O_NONBLOCK keeps a FIFO without a writer from holding the program at the open; it is
+    // taken off again once the file is known to be a regular one.
+    const int descriptor = retry_interrupted(
+        [&] { return ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (descriptor < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    opened.file = File(descriptor, path);
+    struct stat status {};
+    if (retry_interrupted([&] { return ::fstat(descriptor, &status); }) != 0) {
+        opened.error = errno;
+        return opened;
+    }
+    opened.mode = status.st_mode;
+    if (!S_ISREG(status.st_mode)) {
+        opened.not_regular = true;
+        return opened;
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) opened.error = errno;
+    return opened;
+}
+
 File open_for_reading(std::string_view name) {
     std::string path(name);
-    // O_NONBLOCK keeps a FIFO without a writer from holding the program at the open.
-    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int descriptor = retry_interrupted([&] { return ::open(path.c_str(), flags); });
-    if (descriptor < 0 && errno == ENOENT && folder_exists(name)) {
+    RegularOpen opened = open_regular_file(path, O_RDONLY);
+    if (opened.error == ENOENT && !opened.file.is_open() && folder_exists(name)) {
         const std::string variant = find_case_variant(name);
         if (variant.empty()) raise_error(error::file_not_found);
         path = variant;
-        descriptor = retry_interrupted([&] { return ::open(path.c_str(), flags); });
+        opened = open_regular_file(path, O_RDONLY);
     }
-    if (descriptor < 0) raise_file_error(errno, FileUse::reading, path);
-    File file(descriptor, path);
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) raise_file_error(errno, FileUse::reading);
+    if (opened.error != 0) raise_file_error(opened.error, FileUse::reading, path);
     // A folder, a FIFO or a device holds no settings: the name cannot be opened as a file.
-    if (!S_ISREG(status.st_mode)) raise_error(other_reason(FileUse::reading));
-    const int status_flags = ::fcntl(descriptor, F_GETFL);
-    if (status_flags < 0 || ::fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-        raise_file_error(errno, FileUse::reading);
-    }
-    return file;
+    if (opened.not_regular) raise_error(other_reason(FileUse::reading));
+    return std::move(opened.file);
 }
 
 std::size_t read_some(const File& file, std::span<char> into) {
