@@ -38,10 +38,8 @@ class FileSave {
     bool in_place() const { return in_place_; }
 
   private:
-    void create_temporary(bool replacing, const File& old_file);
+    void create_temporary(bool replacing);
     void empty_old_file();
-    // The complete temporary file, on the disk and closed, takes the target's name.
-    void put_in_place();
 
     std::string target_;
     File old_file_;  // open while the save runs: the check that the target can be written
