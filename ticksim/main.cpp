@@ -11,8 +11,8 @@
 #include "options.h"
 #include "paced_reader.h"
 #include "pty_link.h"
-#include "signal_pipe.h"
 #include "simulation.h"
+#include "simulator_signals.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int run(const std::vector<std::string_view>& arguments) {
     try {
         tick::check_link_place(options.link);
         tick::Simulation simulation(options, tick::state_paths(options));
-        const tick::SignalPipe signals;
+        const tick::SimulatorSignals signals;
         const tick::PtyLink link(options.link);
         simulation.log("ready: " + link.link() + " -> " + link.slave_path());
         const tick::ReaderEnd end =

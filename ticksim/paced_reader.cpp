@@ -47,7 +47,7 @@ bool wait(int master, bool for_bytes, int signal_fd, const Deadline& until) {
 
 }  // namespace
 
-ReaderEnd run_reader(int master, const SignalPipe& signals, bool fast, ReaderEvents& events) {
+ReaderEnd run_reader(int master, const SimulatorSignals& signals, bool fast, ReaderEvents& events) {
     LinePace pace;
     std::array<std::uint8_t, 4096> buffer{};
     Clock::time_point quiet_since = Clock::now();  // the last byte, or the first end signal
@@ -81,23 +81,21 @@ ReaderEnd run_reader(int master, const SignalPipe& signals, bool fast, ReaderEve
         // Bytes not yet due wait for their time, taken a look interval's worth at a time;
         // without any, the pty is watched.
         const bool signalled =
-            unread > 0 ? wait(master, false, signals.descriptor(),
-                              fast ? Deadline(now) : Deadline(next_look(pace, now, unread)))
-                       : wait(master, true, signals.descriptor(), idle ? Deadline() : idle_at);
+            unread > 0
+                ? wait(master, false, static_cast<int>(signals.wake()),
+                       fast ? Deadline(now) : Deadline(next_look(pace, now, unread)))
+                : wait(master, true, static_cast<int>(signals.wake()), idle ? Deadline() : idle_at);
         if (!signalled) continue;
 
-        for (const int signal_number : signals.take_signals()) {
-            if (!is_end_signal(signal_number)) {
-                events.summary_asked();
-            } else if (ending) {
-                return {idle};
-            } else {
-                // The bytes a program wrote just before the signal may not show in the pty
-                // yet, so the line has to stand quiet from now on.
-                ending = true;
-                idle = false;
-                quiet_since = std::max(quiet_since, Clock::now());
-            }
+        const SignalsNoted noted = signals.take();
+        if (noted.summary) events.summary_asked();
+        if (noted.second_end) return {idle};
+        if (noted.end && !ending) {
+            // The bytes a program wrote just before the signal may not show in the pty yet,
+            // so the line has to stand quiet from now on.
+            ending = true;
+            idle = false;
+            quiet_since = std::max(quiet_since, Clock::now());
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "signal_pipe.h"
+#include "simulator_signals.h"
 
 namespace tick {
 
@@ -29,6 +29,6 @@ struct ReaderEnd {
 
 // Reads until an end signal and then on until the line is idle (a second end signal stops at
 // once). A failure of the pty is a SimulatorFailure.
-ReaderEnd run_reader(int master, const SignalPipe& signals, bool fast, ReaderEvents& events);
+ReaderEnd run_reader(int master, const SimulatorSignals& signals, bool fast, ReaderEvents& events);
 
 }  // namespace tick
