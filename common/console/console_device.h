@@ -6,7 +6,7 @@
 //
 //   input_redirected, output_redirected  whether a standard stream is not the terminal
 //   write, draw, draw_finish             output: bytes, the changed screen, the end's look
-//   read_keys, sleep_until               input: key texts until a deadline, or a pause
+//   read_keys                            input: key texts until a deadline
 //   take_key_press, discard_keys         any key pressed; the keys that came dropped
 //   key_handle                           what becomes ready when keys come, for a run's wait
 //   pending_end_signal                   the end signal that came, or 0
@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "deadline.h"
 #include "native_handle.h"
@@ -69,14 +68,6 @@ class ConsoleDevice {
     // Drops every key that came: one whose rest or Esc wait is still to come is dropped once it
     // is whole. Forgets the key presses that came.
     virtual void discard_keys() = 0;
-
-    // Waits until `deadline` or an end signal, reading nothing: a pause while keys come from a
-    // file, which the pause must not eat. A window resize ends the wait early, so that the
-    // caller can draw the screen again and wait on.
-    virtual void sleep_until(const Deadline& deadline) {
-        if (deadline.bounded() && pending_end_signal() == 0)
-            std::this_thread::sleep_for(deadline.left());
-    }
 
     // What becomes ready when keys come, so that a run that waits for the serial line can
     // watch the keys beside it (waiter.h); no_handle where no key can come that way (redirected

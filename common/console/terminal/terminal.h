@@ -30,7 +30,6 @@ class Terminal : public ConsoleDevice {
     std::optional<std::string> read_keys(const Deadline& deadline) override;
     bool take_key_press() override;
     void discard_keys() override;
-    void sleep_until(const Deadline& deadline) override;
     NativeHandle key_handle() const override;
     int pending_end_signal() const override;
     bool take_resize() override;

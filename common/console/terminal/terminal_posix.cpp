@@ -217,15 +217,6 @@ std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& dea
     }
 }
 
-void Terminal::sleep_until(const Deadline& deadline) {
-    while (tick::pending_end_signal() == 0 && !deadline.passed()) {
-        if (wait_for({.device = {}, .wake = true, .until = deadline}) == Fired::wake) {
-            take_wakes();
-            return;  // a resize: the caller draws the screen again
-        }
-    }
-}
-
 bool Terminal::input_redirected() const {
     return state_->input_redirected;
 }

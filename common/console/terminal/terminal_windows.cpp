@@ -190,19 +190,6 @@ void Terminal::discard_keys() {
     break_pending = false;
 }
 
-void Terminal::sleep_until(const Deadline& deadline) {
-    auto& s = *state_;
-    while (tick::pending_end_signal() == 0 && !deadline.passed()) {
-        if (!deadline.bounded() && end_signal_wake() == no_handle) return;
-        if (wait_for({.device = {}, .wake = true, .until = deadline}) == Fired::wake) {
-            // An end signal ends the loop. The break is left for the next read of the keys,
-            // and while keys come from a file it is none.
-            take_wakes();
-            if (s.input_redirected) break_pending = false;
-        }
-    }
-}
-
 bool Terminal::input_redirected() const {
     return state_->input_redirected;
 }

@@ -17,6 +17,7 @@
 #include "end_signal.h"
 #include "key_decoder.h"
 #include "terminal.h"
+#include "waiter.h"
 
 namespace tick {
 namespace {
@@ -224,8 +225,12 @@ TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
     const auto start = Clock::now();
     EXPECT_EQ(terminal.read_keys(Deadline::after_ms(200)), std::string());
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    // The pause of a run waits on the wake alone, as long as its deadline.
     const auto deadline = Deadline::after(std::chrono::milliseconds(100));
-    terminal.sleep_until(deadline);
+    while (wait_for({.device = {}, .keys = no_handle, .wake = true, .until = deadline}) !=
+           Fired::deadline) {
+        take_wakes();
+    }
     EXPECT_TRUE(deadline.passed());
     EXPECT_EQ(terminal.read_keys(Deadline::after(std::chrono::milliseconds(30))), std::string());
 
@@ -239,7 +244,6 @@ TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
     EXPECT_EQ(terminal.read_keys(Deadline()), std::string());
     signal.join();
     EXPECT_EQ(terminal.pending_end_signal(), hangup_signal);
-    terminal.sleep_until(Deadline());
     EXPECT_LT(Clock::now() - waited, std::chrono::seconds(5));
 }
 
