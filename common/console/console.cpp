@@ -10,7 +10,7 @@ namespace tick {
 namespace {
 
 bool to_output(const Console& console) {
-    return console.device.output_redirected();
+    return console.device.redirected().output;
 }
 
 // Held redirected output beyond this goes out before the next flush: a pipe holds 64 KiB.
@@ -114,10 +114,9 @@ void set_cursor_shape(Console& console, CursorShape shape) {
 void flush(Console& console) {
     if (to_output(console)) return send_held_output(console);
     if (!console.drawing) return;
-    const bool resized = console.device.take_resize();
-    if (resized || !console.render_state.painted) {
-        const auto size = console.device.terminal_size();
-        force_repaint(console.render_state, size.rows, size.columns);
+    const TerminalWindow window = console.device.look_at_window();
+    if (window.resized || !console.render_state.painted) {
+        force_repaint(console.render_state, window.size.rows, window.size.columns);
     }
     console.device.draw(console.screen, console.render_state);
 }

@@ -4,13 +4,14 @@
 // above these primitives (what a key is, what changed on the screen, the break) is the shared
 // console code's. None of the calls fails: a lost terminal is written to and read as empty.
 //
-//   input_redirected, output_redirected  whether a standard stream is not the terminal
-//   write, draw, draw_finish             output: bytes, the changed screen, the end's look
-//   read_keys                            input: key texts until a deadline
-//   take_key_press, discard_keys         any key pressed; the keys that came dropped
-//   key_handle                           what becomes ready when keys come, for a run's wait
-//   pending_end_signal                   the end signal that came, or 0
-//   take_resize, terminal_size           the window's size and its changes
+//   redirected                 whether a standard stream is not the terminal
+//   write, draw, draw_finish   output: bytes, the changed screen, the end's look
+//   read_keys                  input: key texts until a deadline
+//   take_key_press, discard_keys  any key pressed; the keys that came dropped
+//   key_handle                 what becomes ready when keys come, for a run's wait
+//   look_at_window             the window's size and whether it changed
+//
+// The end signal that asked the program to end is the shared one (end_signal.h).
 
 #include <optional>
 #include <string>
@@ -28,13 +29,24 @@ struct TerminalSize {
     int columns = 80;
 };
 
+// Which standard streams are not the terminal: the keys (input) or the screen (output).
+struct Redirection {
+    bool input = false;
+    bool output = false;
+};
+
+// The terminal's window as a flush finds it: its size (the screen is drawn at its top-left and
+// clipped to it), and whether that changed since the last look (a window resize).
+struct TerminalWindow {
+    TerminalSize size;
+    bool resized = false;
+};
+
 class ConsoleDevice {
   public:
     virtual ~ConsoleDevice() = default;
 
-    // Standard input (keys) or standard output (screen) is not the terminal.
-    virtual bool input_redirected() const = 0;
-    virtual bool output_redirected() const = 0;
+    virtual Redirection redirected() const = 0;
 
     // Raw bytes for the terminal (UTF-8 text and control sequences), or for standard output when
     // it is redirected. Cannot fail.
@@ -74,15 +86,7 @@ class ConsoleDevice {
     // keys, which belong to the menu; a terminal that hung up).
     virtual NativeHandle key_handle() const { return no_handle; }
 
-    // The end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT; a closed console window is SIGHUP's
-    // number) that asked the program to end, or 0.
-    virtual int pending_end_signal() const = 0;
-
-    // The terminal's size in columns and rows changed since the last call (a window resize).
-    virtual bool take_resize() = 0;
-
-    // The terminal's size; the screen is drawn at its top-left and clipped to it.
-    virtual TerminalSize terminal_size() const { return {}; }
+    virtual TerminalWindow look_at_window() = 0;
 };
 
 }  // namespace tick

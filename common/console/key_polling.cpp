@@ -43,14 +43,14 @@ void take_input(Console& console, const std::optional<std::string>& input) {
     }
 }
 
-void check_end_signal(Console& console) {
-    if (const int signal = console.device.pending_end_signal()) end_by_signal(signal);
+void check_end_signal() {
+    if (const int signal = pending_end_signal()) end_by_signal(signal);
 }
 
 KeyPress take_key(Console& console) {
-    check_end_signal(console);
+    check_end_signal();
     auto& keys = console.keys;
-    if (console.device.input_redirected()) {
+    if (console.device.redirected().input) {
         if (keys.waiting.empty()) read_available(console);
         if (const auto c = waiting_byte(keys)) return {std::string(1, *c), false};
         if (keys.input_ended) throw ProgramEnd{0};
@@ -72,13 +72,13 @@ std::string poll_key(Console& console) {
 
 void wait_for_input(Console& console, int timeout_ms) {
     flush(console);
-    check_end_signal(console);
+    check_end_signal();
     auto& keys = console.keys;
     if (keys.input_ended) return;
     // The device bounds the wait by a waiting Esc's wait itself.
     if (!keys.waiting.empty()) return;
     take_input(console, console.device.read_keys(Deadline::after_ms(timeout_ms)));
-    check_end_signal(console);
+    check_end_signal();
 }
 
 std::string wait_key(Console& console) {
@@ -91,7 +91,7 @@ std::string wait_key(Console& console) {
 
 void discard_waiting_keys(Console& console) {
     // Redirected input holds no typed-ahead keys, only the rest of its file.
-    if (console.device.input_redirected()) return;
+    if (console.device.redirected().input) return;
     auto& keys = console.keys;
     for (;;) {
         keys.waiting.clear();
@@ -110,10 +110,10 @@ std::optional<char> next_input_byte(Console& console) {
     for (;;) {
         if (const auto c = waiting_byte(keys)) return c;
         if (keys.input_ended) return std::nullopt;
-        check_end_signal(console);
+        check_end_signal();
         flush(console);  // also after a window resize, which ends the wait without a byte
         take_input(console, console.device.read_keys(Deadline()));
-        check_end_signal(console);
+        check_end_signal();
     }
 }
 

@@ -49,6 +49,6 @@ void discard_waiting_keys(Console& console);
 std::optional<char> next_input_byte(Console& console);
 
 // Ends the program when an end signal asked for it.
-void check_end_signal(Console& console);
+void check_end_signal();
 
 }  // namespace tick

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "deadline.h"
+#include "end_signal.h"
 #include "open_resources.h"
 #include "program_end.h"
 
@@ -18,17 +19,17 @@ constexpr auto return_pause = std::chrono::milliseconds(500);
 
 void wait_to_return(Console& console) {
     ConsoleDevice& device = console.device;
-    if (device.input_redirected() || device.output_redirected()) return;
+    if (device.redirected().input || device.redirected().output) return;
     write_plain(console, "\r\nHit any key to return to system");
     // The pause: whatever is typed during it is waiting and is discarded with it, an Esc still
     // inside its wait when the pause ends included.
     const auto pause = Deadline::after(return_pause);
-    while (device.pending_end_signal() == 0 && !pause.passed()) {
+    while (pending_end_signal() == 0 && !pause.passed()) {
         if (!device.read_keys(pause)) break;
     }
     device.discard_keys();
     // Any key will do, one that gives no key text too.
-    while (device.pending_end_signal() == 0) {
+    while (pending_end_signal() == 0) {
         flush(console);  // a resize repaints while waiting
         const auto key = device.read_keys(Deadline());
         if (!key || !key->empty() || device.take_key_press()) break;
@@ -36,8 +37,8 @@ void wait_to_return(Console& console) {
     write_plain(console, "\r\n");
 }
 
-int status_after_report(const Console& console, int status) {
-    const int signal = console.device.pending_end_signal();
+int status_after_report(int status) {
+    const int signal = pending_end_signal();
     return signal != 0 ? signal_status(signal) : status;
 }
 
@@ -55,7 +56,7 @@ int fatal_error(Console& console, const RunTimeError& failure, std::string_view 
     close_open_resources();
     wait_to_return(console);
     finish_console(console);
-    return status_after_report(console, failure.number());
+    return status_after_report(failure.number());
 }
 
 }  // namespace tick

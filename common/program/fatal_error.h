@@ -19,6 +19,6 @@ void wait_to_return(Console& console);
 
 // The exit status of an end after a report: an end signal that came while the link drained or
 // the key wait ran ends the program as it does everywhere else, with 128 + the signal.
-int status_after_report(const Console& console, int status);
+int status_after_report(int status);
 
 }  // namespace tick

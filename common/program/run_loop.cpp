@@ -53,7 +53,7 @@ void RunLoop::send_screen() {
 bool RunLoop::watches_keys() const {
     // Redirected keys are not read at all: they belong to the menu. Keys that are not taken once
     // an end is asked for would keep the wait from sleeping.
-    return console_ != nullptr && !console_->device.input_redirected() &&
+    return console_ != nullptr && !console_->device.redirected().input &&
            !console_->keys.input_ended && !asked_end();
 }
 

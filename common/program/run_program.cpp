@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "end_signal.h"
 #include "fatal_error.h"
 #include "open_resources.h"
 
@@ -23,7 +24,7 @@ int end_after_break(Console& console) {
     close_open_resources();
     wait_to_return(console);
     finish_console(console);
-    return status_after_report(console, break_status);
+    return status_after_report(break_status);
 }
 
 int status_of(Console& console, RunEnd end) {
@@ -31,7 +32,7 @@ int status_of(Console& console, RunEnd end) {
         case RunEnd::broken:
             return end_after_break(console);
         case RunEnd::signalled:
-            return end_program(console, signal_status(console.device.pending_end_signal()));
+            return end_program(console, signal_status(pending_end_signal()));
         case RunEnd::done:
             break;
     }

@@ -30,7 +30,6 @@ class FakeDevice : public ConsoleDevice {
     bool redirected_input = false;
     bool redirected_output = false;
     bool hung_up = false;  // the terminal is gone once the script has run out
-    int end_signal = 0;
     bool resized = false;  // the next look for a resize finds one
     std::string written;
     int writes = 0;  // every write of output
@@ -38,8 +37,7 @@ class FakeDevice : public ConsoleDevice {
     int waits = 0;   // reads that were allowed to wait
     mutable int looks_after_hang_up = 0;
 
-    bool input_redirected() const override { return redirected_input; }
-    bool output_redirected() const override { return redirected_output; }
+    Redirection redirected() const override { return {redirected_input, redirected_output}; }
     void write(std::string_view bytes) override {
         written += bytes;
         ++writes;
@@ -55,17 +53,14 @@ class FakeDevice : public ConsoleDevice {
     }
     bool take_key_press() override { return std::exchange(terminal_keys_.pressed, false); }
     void discard_keys() override { discard_begun(terminal_keys_); }
-    int pending_end_signal() const override {
-        // A program that keeps looking at a terminal that is gone spins: stop it.
-        if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
-        return end_signal;
-    }
-    bool take_resize() override { return std::exchange(resized, false); }
+    TerminalWindow look_at_window() override { return {{}, std::exchange(resized, false)}; }
 
   private:
     TerminalKeys terminal_keys_;
 
     std::optional<std::string> read_piece(int timeout_ms) {
+        // A program that keeps looking at a terminal that is gone spins: stop it.
+        if (hung_up && pieces.empty() && ++looks_after_hang_up > 100000) throw ScriptEnded{};
         ++reads;
         if (timeout_ms != 0) ++waits;
         if (!pieces.empty() && pieces.front() && pieces.front()->empty()) {

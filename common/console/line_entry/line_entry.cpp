@@ -24,7 +24,7 @@ bool only_blanks(std::string_view rest) {
     editor.cursor = editor.line.size();
     show_line(console.screen, editor, shown);
     // Redirected output got no echo while editing; the typed text goes before the report.
-    if (console.device.output_redirected()) write_characters(console, editor.line);
+    if (console.device.redirected().output) write_characters(console, editor.line);
     end_with_break(console);
 }
 
@@ -52,7 +52,7 @@ std::string edit_line(Console& console) {
         set_cursor_shape(console, editor.insert ? CursorShape::block : CursorShape::underline);
     }
     set_cursor_shape(console, CursorShape::hidden);
-    if (console.device.output_redirected()) write_characters(console, editor.line);
+    if (console.device.redirected().output) write_characters(console, editor.line);
     // The new line starts below the row the cursor stood on, wherever the line ends.
     end_line(console);
     return editor.line;
@@ -79,7 +79,7 @@ std::string read_input_line(Console& console) {
 
 std::string read_line(Console& console, std::string_view prompt) {
     write_characters(console, prompt);
-    return console.device.input_redirected() ? read_input_line(console) : edit_line(console);
+    return console.device.redirected().input ? read_input_line(console) : edit_line(console);
 }
 
 // Rejected: the messages below the entered line, and a new row for the prompt.

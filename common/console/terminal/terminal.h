@@ -22,8 +22,7 @@ class Terminal : public ConsoleDevice {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    bool input_redirected() const override;
-    bool output_redirected() const override;
+    Redirection redirected() const override;
     void write(std::string_view bytes) override;
     void draw(const Screen& screen, RenderState& state) override;
     void draw_finish() override;
@@ -31,9 +30,7 @@ class Terminal : public ConsoleDevice {
     bool take_key_press() override;
     void discard_keys() override;
     NativeHandle key_handle() const override;
-    int pending_end_signal() const override;
-    bool take_resize() override;
-    TerminalSize terminal_size() const override;
+    TerminalWindow look_at_window() override;
 
     // The system's handles and saved modes, known only to the implementation.
     struct State;

@@ -217,12 +217,8 @@ std::optional<std::string> Terminal::State::read_bytes_until(const Deadline& dea
     }
 }
 
-bool Terminal::input_redirected() const {
-    return state_->input_redirected;
-}
-
-bool Terminal::output_redirected() const {
-    return state_->output_redirected;
+Redirection Terminal::redirected() const {
+    return {state_->input_redirected, state_->output_redirected};
 }
 
 // A terminal is driven by control sequences and sends bytes: the device's own defaults.
@@ -238,23 +234,16 @@ NativeHandle Terminal::key_handle() const {
     return state_->input_redirected || state_->input_ended ? no_handle : STDIN_FILENO;
 }
 
-int Terminal::pending_end_signal() const {
-    return tick::pending_end_signal();
-}
-
-bool Terminal::take_resize() {
-    const bool was = resized != 0;
+TerminalWindow Terminal::look_at_window() {
+    TerminalWindow window;
+    window.resized = resized != 0;
     resized = 0;
-    return was;
-}
-
-TerminalSize Terminal::terminal_size() const {
     winsize size{};
     const int fd = state_->output_redirected ? state_->mode_fd : STDOUT_FILENO;
     if (fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        return {size.ws_row, size.ws_col};
+        window.size = {size.ws_row, size.ws_col};
     }
-    return {};
+    return window;
 }
 
 }  // namespace tick

@@ -190,12 +190,8 @@ void Terminal::discard_keys() {
     break_pending = false;
 }
 
-bool Terminal::input_redirected() const {
-    return state_->input_redirected;
-}
-
-bool Terminal::output_redirected() const {
-    return state_->output_redirected;
+Redirection Terminal::redirected() const {
+    return {state_->input_redirected, state_->output_redirected};
 }
 
 void Terminal::draw(const Screen& screen, RenderState& state) {
@@ -255,23 +251,17 @@ NativeHandle Terminal::key_handle() const {
                                                : reinterpret_cast<NativeHandle>(s.input);
 }
 
-int Terminal::pending_end_signal() const {
-    return tick::pending_end_signal();
-}
-
-bool Terminal::take_resize() {
-    const bool was = state_->resized;
+TerminalWindow Terminal::look_at_window() {
+    TerminalWindow look;
+    look.resized = state_->resized;
     state_->resized = false;
-    return was;
-}
-
-TerminalSize Terminal::terminal_size() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (state_->output_redirected || !::GetConsoleScreenBufferInfo(state_->output, &info)) {
-        return {};
+        return look;
     }
     const auto& window = info.srWindow;
-    return {window.Bottom - window.Top + 1, window.Right - window.Left + 1};
+    look.size = {window.Bottom - window.Top + 1, window.Right - window.Left + 1};
+    return look;
 }
 
 }  // namespace tick

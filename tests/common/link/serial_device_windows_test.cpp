@@ -204,8 +204,7 @@ class TestKeys final : public ConsoleDevice {
     TestKeys(const TestKeys&) = delete;
     TestKeys& operator=(const TestKeys&) = delete;
 
-    bool input_redirected() const override { return false; }
-    bool output_redirected() const override { return true; }
+    Redirection redirected() const override { return {false, true}; }
     void write(std::string_view) override {}
     std::optional<std::string> read_keys(const Deadline&) override {
         if (::WaitForSingleObject(ready_, 0) != WAIT_OBJECT_0) return std::string();
@@ -213,8 +212,7 @@ class TestKeys final : public ConsoleDevice {
         return std::string("\x03");
     }
     NativeHandle key_handle() const override { return reinterpret_cast<NativeHandle>(ready_); }
-    int pending_end_signal() const override { return tick::pending_end_signal(); }
-    bool take_resize() override { return false; }
+    TerminalWindow look_at_window() override { return {}; }
     void press_ctrl_c() const { ::SetEvent(ready_); }
 
   private:

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "console.h"
 #include "deadline.h"
+#include "end_signal.h"
 #include "program_end.h"
 #include "run_program.h"
 #include "run_time_error.h"
@@ -38,7 +39,7 @@ void wait_key(tick::Console& console) {
     for (;;) {
         tick::flush(console);
         const auto input = console.device.read_keys(tick::Deadline());
-        if (const int signal = console.device.pending_end_signal()) {
+        if (const int signal = tick::pending_end_signal()) {
             throw tick::ProgramEnd{128 + signal};
         }
         if (!input || !input->empty()) return;

@@ -269,11 +269,13 @@ TEST(PollKey, RedirectedBytesAndTheirEnd) {
 
 TEST(PollKey, EndSignalEndsAWaitingLoop) {
     Entry e{};
-    e.device.end_signal = 15;
+    const EndSignalWatch watch;
+    note_end_signal(15);
     const auto waiting_loop = [&] {
         while (poll_key(e.console).empty()) wait_for_input(e.console);
     };
     EXPECT_EQ(end_status_of(waiting_loop), 128 + 15);
+    clear_end_notes();
 }
 
 TEST(PollKey, TerminalThatHungUpEndsTheWaitInsteadOfSpinning) {

@@ -128,7 +128,7 @@ TEST_F(ConsoleTest, KeysWrittenIntoTheConsoleComeBackAsTheirKeyTexts) {
     }
 
     Terminal terminal;
-    ASSERT_FALSE(terminal.input_redirected());
+    ASSERT_FALSE(terminal.redirected().input);
     for (const auto& c : cases) {
         // A modifier key of its own goes down before the key and up after it, as Wine's and
         // Windows' consoles both report it.
@@ -183,7 +183,7 @@ TEST_F(ConsoleTest, AKeyPressWithoutAKeyTextIsNotedAndAModifierAloneIsNot) {
 
 TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
     Terminal terminal;
-    EXPECT_FALSE(terminal.take_resize());
+    EXPECT_FALSE(terminal.look_at_window().resized);
     INPUT_RECORD resize{};
     resize.EventType = WINDOW_BUFFER_SIZE_EVENT;
     resize.Event.WindowBufferSizeEvent.dwSize = {100, 30};
@@ -191,8 +191,8 @@ TEST_F(ConsoleTest, AResizeEndsTheWaitWithTheEmptyTextOnce) {
     const auto start = Clock::now();
     EXPECT_EQ(terminal.read_keys(Deadline()), std::string());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(terminal.take_resize());
-    EXPECT_FALSE(terminal.take_resize());
+    EXPECT_TRUE(terminal.look_at_window().resized);
+    EXPECT_FALSE(terminal.look_at_window().resized);
 }
 
 TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
@@ -216,7 +216,7 @@ TEST_F(ConsoleTest, TheBreakIsCtrlCAndWakesAWaitOnTheKeys) {
         while (got.size() < 2 && Clock::now() < deadline)
             got += terminal.read_keys(Deadline::after_ms(100)).value();
         EXPECT_EQ(got, "a\x03") << event;
-        EXPECT_EQ(terminal.pending_end_signal(), 0);
+        EXPECT_EQ(pending_end_signal(), 0);
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ConsoleTest, WaitsLastUntilTheirDeadlineOrAnEndSignal) {
     const auto waited = Clock::now();
     EXPECT_EQ(terminal.read_keys(Deadline()), std::string());
     signal.join();
-    EXPECT_EQ(terminal.pending_end_signal(), hangup_signal);
+    EXPECT_EQ(pending_end_signal(), hangup_signal);
     EXPECT_LT(Clock::now() - waited, std::chrono::seconds(5));
 }
 
@@ -295,7 +295,7 @@ std::vector<CHAR_INFO> shown_row(int row, int columns) {
 
 TEST_F(ConsoleTest, TheScreenLandsInTheConsolesCells) {
     Terminal terminal;
-    const auto size = terminal.terminal_size();
+    const auto size = terminal.look_at_window().size;
     ASSERT_GE(size.rows, 3);
     ASSERT_GE(size.columns, 10);
     Screen screen;
@@ -372,8 +372,8 @@ TEST_F(RedirectedTest, KeysAndOutputAreBytesAsTheyAre) {
     ::SetStdHandle(STD_OUTPUT_HANDLE, screen_write_end);
     {
         Terminal terminal;
-        EXPECT_TRUE(terminal.input_redirected());
-        EXPECT_TRUE(terminal.output_redirected());
+        EXPECT_TRUE(terminal.redirected().input);
+        EXPECT_TRUE(terminal.redirected().output);
         EXPECT_EQ(terminal.key_handle(), no_handle);
         // Nothing has come yet: a bounded wait ends empty.
         EXPECT_EQ(terminal.read_keys(Deadline::after_ms(50)), std::string());
