@@ -94,7 +94,8 @@ TEST(FatalReport, AnyKeyEndsTheWait) {
         FakeDevice device;
         device.pieces = {"", key};
         Console console(device);
-        EXPECT_EQ(run_program(console, "TICKSET2", [] { raise_error(error::file_not_found); }),
+        EXPECT_EQ(run_program(console, "TICKSET2",
+                              []() -> RunEnd { raise_error(error::file_not_found); }),
                   error::file_not_found);
         EXPECT_TRUE(device.pieces.empty()) << key;
     }
@@ -134,8 +135,9 @@ class LateEscDevice : public FakeDevice {
 TEST(FatalReport, ThePauseDiscardsAnEscStillInsideItsWait) {
     LateEscDevice device;
     Console console(device);
-    EXPECT_EQ(run_program(console, "TICKSET2", [] { raise_error(error::file_not_found); }),
-              error::file_not_found);
+    EXPECT_EQ(
+        run_program(console, "TICKSET2", []() -> RunEnd { raise_error(error::file_not_found); }),
+        error::file_not_found);
     EXPECT_TRUE(device.key_taken);  // the Esc did not end the wait
 }
 
