@@ -211,6 +211,8 @@ class TestKeys final : public ConsoleDevice {
         ::ResetEvent(ready_);
         return std::string("\x03");
     }
+    bool take_key_press() override { return false; }
+    void discard_keys() override {}
     NativeHandle key_handle() const override { return reinterpret_cast<NativeHandle>(ready_); }
     TerminalWindow look_at_window() override { return {}; }
     void press_ctrl_c() const { ::SetEvent(ready_); }
