@@ -36,8 +36,9 @@ int run(const std::vector<std::string_view>& arguments) {
     }
     const tick::BitmapCommand command = tick::parse_bitmap_command(arguments);
     if (const auto* usage = std::get_if<tick::BitmapUsageError>(&command)) {
-        tick::write_standard_text(StandardStream::error,
-                                  "tickbmp: " + tick::shown_text(usage->message) + "\nTry 'tickbmp --help'.\n");
+        tick::write_standard_text(
+            StandardStream::error,
+            "tickbmp: " + tick::shown_text(usage->message) + "\nTry 'tickbmp --help'.\n");
         return tick::bitmap_status::usage;
     }
     if (const auto* request = std::get_if<tick::BitmapRequest>(&command)) {
