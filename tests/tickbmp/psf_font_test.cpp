@@ -224,7 +224,9 @@ TEST(PsfFont, AFontThatCannotBeReadOrShownIsRefusedByName) {
 TEST(PsfFont, SequencesAreTakenUpToTheirLimits) {
     // A sequence that composes to nothing: Ф and acutes; `length` characters in all.
     const auto long_sequence = [](std::size_t length) {
-        return TestGlyph{{}, U"", U"\u0424" + std::u32string(length - 1, U'\u0301')};
+        std::u32string sequence(length, U'\u0301');
+        sequence.front() = U'\u0424';
+        return TestGlyph{{}, U"", sequence};
     };
     // `count` glyphs, each named by Ф and an acute only.
     const auto font_of = [&](std::size_t count) {
