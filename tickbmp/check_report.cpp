@@ -6,7 +6,7 @@
 
 #include "bmp_layout.h"
 #include "check.h"
-#include "check_load_time.h"
+#include "load_time.h"
 #include "line_drawing.h"
 #include "shown_text.h"
 #include "utf8.h"

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "picture_bitmap.h"
 #include "program_edge.h"
+#include "program_streams.h"
 #include "save_cleanup.h"
 #include "shown_text.h"
 #include "standard_streams.h"

@@ -6,10 +6,6 @@
 
 namespace tick {
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-    return {argv + (argc > 0 ? 1 : 0), argv + argc};
-}
-
 std::string program_folder() {
     std::string path(PATH_MAX, '\0');
     const auto n = ::readlink("/proc/self/exe", path.data(), path.size());

@@ -1,8 +1,4 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-
-#include <memory>
 
 #include "file_name.h"
 #include "program_edge.h"
@@ -16,21 +12,7 @@ std::string utf8_of(const wchar_t* text) {
     return utf8_file_name(wide).value_or(std::string());
 }
 
-struct LocalFree {
-    void operator()(wchar_t** arguments) const { ::LocalFree(arguments); }
-};
-
 }  // namespace
-
-std::vector<std::string> program_arguments(int /*argc*/, char** /*argv*/) {
-    int count = 0;
-    const std::unique_ptr<wchar_t*, LocalFree> arguments(
-        ::CommandLineToArgvW(::GetCommandLineW(), &count));
-    std::vector<std::string> utf8;
-    if (!arguments) return utf8;
-    for (int i = 1; i < count; ++i) utf8.push_back(utf8_of(arguments.get()[i]));
-    return utf8;
-}
 
 std::string program_folder() {
     std::wstring path(MAX_PATH, L'\0');

@@ -14,14 +14,24 @@
 
 namespace tick {
 
+BitmapBytes bytes_of(const File& bitmap) {
+    return {file_size(bitmap),
+            [&bitmap](std::uint64_t offset) { return read_byte_at(bitmap, offset); }};
+}
+
 RunEnd stream_rows(const File& bitmap, FrameSink& link, const LoaderSettings& settings,
                    const RowSteps& steps) {
+    return stream_rows(bytes_of(bitmap), link, settings, steps);
+}
+
+RunEnd stream_rows(const BitmapBytes& bitmap, FrameSink& link, const LoaderSettings& settings,
+                   const RowSteps& steps) {
     // The length is taken once, at the start.
-    const std::uint64_t length = file_size(bitmap);
+    const std::uint64_t length = bitmap.length;
     const std::size_t rows = loader_row_count(length);
     for (std::size_t n = 0; n < rows; ++n) {
         // A row beyond the file's end can only come of a length rounded up; it reads as 0.
-        const int byte = read_byte_at(bitmap, loader_row_offset(length, n)).value_or(0);
+        const int byte = bitmap.byte_at(loader_row_offset(length, n)).value_or(0);
         steps.show_progress(static_cast<int>(n));
         // The address is summed exactly: an offset of 0.5 gives N + 0.5, rounded per row.
         send_graphics_frame(link, static_cast<double>(settings.load_offset) + n, byte);

@@ -21,8 +21,8 @@ void write_loader_settings(ItemWriter& items, const LoaderSettings& settings) {
     items.write_number(settings.load_offset);
 }
 
-LoaderSettings load_loader_settings() {
-    SettingsReader file(loader_file_name);
+LoaderSettings load_loader_settings(std::string_view file_name) {
+    SettingsReader file(file_name);
     LoaderSettings settings = read_loader_settings(file.items());
     file.close();
     return settings;

@@ -3,6 +3,7 @@
 // TICKGFX.INI between runs.
 
 #include <string>
+#include <string_view>
 
 #include "item_reader.h"
 #include "item_writer.h"
@@ -18,8 +19,9 @@ struct LoaderSettings {
 
 inline constexpr const char* loader_file_name = "TICKGFX.INI";
 
-// Reads the four settings from TICKGFX.INI, as they are; raises when it cannot.
-LoaderSettings load_loader_settings();
+// Reads the four settings from TICKGFX.INI (or another file of the same form, for a scripted
+// load), as they are; raises when it cannot.
+LoaderSettings load_loader_settings(std::string_view file_name = loader_file_name);
 
 // The four settings as items, in file order: the name as a text, then the port number, the
 // pause factor and the load offset. Without a file, so that any bytes can stand for the file.

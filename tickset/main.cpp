@@ -1,8 +1,12 @@
 // tickset: keeps the display controller's parameters in TICKSET.INI and uploads them.
 
+#include <string>
+#include <vector>
+
 #include "command_line.h"
 #include "console.h"
 #include "parameter_screen.h"
+#include "program_streams.h"
 #include "run_program.h"
 #include "terminal.h"
 
@@ -36,7 +40,8 @@ constexpr tick::ProgramAbout about{
 
 int main(int argc, char* argv[]) {
     // Before the terminal is built: an answer leaves its modes, the files and the ports alone.
-    if (const auto status = tick::answer_arguments(argc, argv, about)) return *status;
+    const std::vector<std::string> arguments = tick::program_arguments(argc, argv);
+    if (const auto status = tick::answer_arguments(arguments, about)) return *status;
     tick::Terminal terminal;
     tick::Console console(terminal);
     return tick::run_program(console, "TICKSET2",

@@ -15,7 +15,10 @@ namespace tick {
 // not created; a missing folder "Path not found"; a name the system refuses "Bad file name";
 // when no access is granted "Path/File access error", or "Permission denied" when the last
 // refusal names a lock.
-File open_with_any_access(std::string_view name);
+// A name given on a command line is used as it is: `exact` leaves out the case lookup.
+enum class NameLookup { ignoring_case, exact };
+
+File open_with_any_access(std::string_view name, NameLookup lookup = NameLookup::ignoring_case);
 
 // The byte at `offset`, std::nullopt past the file's end. A refused read (a file that grants
 // writing only) is "Path/File access error".

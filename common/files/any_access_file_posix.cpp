@@ -47,12 +47,13 @@ bool names_a_lock(int errno_value) {
 
 }  // namespace
 
-File open_with_any_access(std::string_view name) {
+File open_with_any_access(std::string_view name, NameLookup lookup) {
     // No file system takes a byte 0 in a name.
     if (name.empty() || name.find('\0') != std::string_view::npos) {
         raise_error(name.empty() ? error::file_not_found : error::bad_file_name);
     }
-    const std::string path = find_path_ignoring_case(name);
+    const std::string path =
+        lookup == NameLookup::exact ? std::string(name) : find_path_ignoring_case(name);
     constexpr std::array<int, 3> kinds = {O_RDWR, O_WRONLY, O_RDONLY};
     int last_refusal = 0;
     for (const int kind : kinds) {

@@ -48,9 +48,10 @@ bool is_io_error(DWORD last_error) {
 
 }  // namespace
 
-File open_with_any_access(std::string_view name) {
+File open_with_any_access(std::string_view name, NameLookup lookup) {
     if (name.empty()) raise_error(error::file_not_found);
-    const std::string path = find_path_ignoring_case(name);
+    const std::string path =
+        lookup == NameLookup::exact ? std::string(name) : find_path_ignoring_case(name);
     const std::wstring wide = native_name(path);
     // Shared as a POSIX file is, and nothing is created.
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

@@ -60,7 +60,12 @@ void SerialLink::open(int port_number) {
     if (device_) raise_error(error::file_already_open);
     // Only COM1 and COM2 exist for the programs; any other port is absent.
     if (port_number != 1 && port_number != 2) raise_error(error::device_unavailable);
-    device_ = std::make_unique<SerialDevice>(serial_device_path(port_number));
+    open_device(serial_device_path(port_number));
+}
+
+void SerialLink::open_device(const std::string& path) {
+    if (device_) raise_error(error::file_already_open);
+    device_ = std::make_unique<SerialDevice>(path);
     uncaught_at_open_ = std::uncaught_exceptions();
 }
 

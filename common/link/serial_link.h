@@ -40,6 +40,8 @@ class SerialLink final : public FrameSink {
 
     // "File already open" when open; "Device unavailable" for a port that cannot be opened.
     void open(int port_number);
+    // The same for a device named directly (a scripted load's --port /dev/ttyUSB0 or COM5).
+    void open_device(const std::string& path);
     bool is_open() const override;
     // One byte 0..255, exactly as given, queued after the bytes in hand: it never waits, and
     // the run's loop waits for room (run_loop.h). "Device I/O error" when a write fails.

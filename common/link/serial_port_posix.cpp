@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -140,6 +141,26 @@ std::unique_ptr<SerialPort> open_serial_port(const std::string& path) {
     port->line_found = true;
     if (!set_controller_line(port->fd, port->found)) return nullptr;
     return port;
+}
+
+PortRefusal why_port_refused(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? PortRefusal::absent : PortRefusal::other;
+    }
+    if (!S_ISCHR(status.st_mode)) return PortRefusal::not_serial;
+    // Opened without a lock and closed at once: the lock or the exclusive mark is what refused.
+    const int fd = retry_interrupted(
+        [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0) return errno == EBUSY ? PortRefusal::held : PortRefusal::other;
+    PortRefusal refusal = PortRefusal::other;
+    if (::isatty(fd) == 0) {
+        refusal = PortRefusal::not_serial;
+    } else if (retry_interrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        refusal = PortRefusal::held;
+    }
+    ::close(fd);
+    return refusal;
 }
 
 }  // namespace tick

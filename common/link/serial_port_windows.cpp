@@ -244,4 +244,27 @@ std::unique_ptr<SerialPort> open_serial_port(const std::string& path) {
     return port;
 }
 
+PortRefusal why_port_refused(const std::string& path) {
+    const HANDLE port = ::CreateFileW(device_name(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        switch (::GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+                return PortRefusal::absent;
+            // The driver refuses a second open of a port that is held.
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+                return PortRefusal::held;
+            default:
+                return PortRefusal::other;
+        }
+    }
+    DCB line{};
+    line.DCBlength = sizeof(DCB);
+    const bool serial = ::GetCommState(port, &line) != 0;
+    ::CloseHandle(port);
+    return serial ? PortRefusal::other : PortRefusal::not_serial;
+}
+
 }  // namespace tick

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ports_report.h"
@@ -23,7 +24,19 @@ std::optional<CommandAction> known_argument(std::string_view argument) {
 
 }  // namespace
 
-CommandLine read_command_line(std::span<const std::string_view> arguments) {
+CommandLine read_command_line(std::span<const std::string_view> arguments,
+                              std::span<const std::string_view> scripted_forms) {
+    const bool scripted = std::any_of(arguments.begin(), arguments.end(), [&](auto argument) {
+        return std::find(scripted_forms.begin(), scripted_forms.end(), argument) !=
+               scripted_forms.end();
+    });
+    if (scripted) {
+        for (const auto argument : arguments) {
+            const auto action = known_argument(argument);
+            if (action == CommandAction::help || action == CommandAction::version) return {*action, {}};
+        }
+        return {CommandAction::scripted, {}};
+    }
     CommandLine line;
     for (const auto argument : arguments) {
         const auto action = known_argument(argument);
@@ -57,19 +70,20 @@ CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& p
                         " --help'.\n",
                     usage_error_status};
         case CommandAction::run:
+        case CommandAction::scripted:
             break;
     }
     return {};
 }
 
-std::optional<int> answer_arguments(int argc, const char* const* argv,
+std::optional<int> answer_arguments(std::span<const std::string> arguments,
                                     const ProgramAbout& program) {
-    // argv[0] is the program's own name; a program started with no name at all has no
-    // arguments either.
-    const std::vector<std::string_view> arguments(argc > 1 ? argv + 1 : argv,
-                                                  argc > 1 ? argv + argc : argv);
-    const auto line = read_command_line(arguments);
-    if (line.action == CommandAction::run) return std::nullopt;
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const auto line = read_command_line(views, program.scripted_forms);
+    if (line.action == CommandAction::run || line.action == CommandAction::scripted) {
+        return std::nullopt;
+    }
+    // Nothing is left to tell a failure to: the status stays the answer's.
     const auto answer = answer_command_line(line, program);
     // A failed write leaves the status the answer's: nothing is left to tell it to.
     write_standard_text(StandardStream::output, answer.output);

@@ -1,8 +1,9 @@
 #pragma once
-// The command line of both programs. They take no arguments but the two that every command
-// answers, --help and --version, and --ports, the serial ports that port 1 and 2 may be
-// pointed at; these are answered before the terminal, a port or any settings file is touched.
-// Anything else is a usage error.
+// The command line of both programs. Without arguments they run their screen. They answer the
+// two that every command answers, --help and --version, and --ports, the serial ports that port
+// 1 and 2 may be pointed at, before the terminal, a port or any settings file is touched. A
+// line that names one of the program's scripted forms (tickgfx --load, tickset --upload and
+// --store) is that form's to read (script_line.h). Anything else is a usage error.
 
 #include <optional>
 #include <span>
@@ -14,7 +15,7 @@
 namespace tick {
 
 // What the arguments ask for.
-enum class CommandAction { run, help, version, ports, unknown };
+enum class CommandAction { run, help, version, ports, scripted, unknown };
 
 struct CommandLine {
     CommandAction action = CommandAction::run;
@@ -24,8 +25,11 @@ struct CommandLine {
 // Reads the arguments after the program's name. None runs the program; --help (or -h, or the
 // system's own help switch),
 // --version (or -V) and --ports ask for an answer, the first of them deciding when several are
-// given; any other argument, wherever it stands, makes the whole line a usage error.
-CommandLine read_command_line(std::span<const std::string_view> arguments);
+// given; any other argument, wherever it stands, makes the whole line a usage error. An
+// argument among `scripted_forms` makes the line a scripted one, whatever else it holds, unless
+// it also asks for help or the version, which are answered.
+CommandLine read_command_line(std::span<const std::string_view> arguments,
+                              std::span<const std::string_view> scripted_forms = {});
 
 // What a program says of itself. Its --help is the usage, the paragraph on the ports (which
 // names this system's devices), the rest, the system's own exit statuses and where the program
@@ -35,6 +39,7 @@ struct ProgramAbout {
     std::string_view usage;  // the help before the ports, ending with a line end
     std::string_view rest;   // the help after them up to the exit statuses of the system's
                              // ends, ending with a line end
+    std::span<const std::string_view> scripted_forms = {};  // "--load"; none: no scripted form
 };
 
 // The whole --help text.
@@ -57,7 +62,9 @@ struct CommandAnswer {
 CommandAnswer answer_command_line(const CommandLine& line, const ProgramAbout& program);
 
 // The step at the top of main: writes the answer that the arguments ask for and gives its
-// exit status, or gives nothing when the program is to run.
-std::optional<int> answer_arguments(int argc, const char* const* argv, const ProgramAbout& program);
+// exit status, or gives nothing when the program is to run its screen or a scripted form (which
+// read_command_line tells).
+std::optional<int> answer_arguments(std::span<const std::string> arguments,
+                                    const ProgramAbout& program);
 
 }  // namespace tick

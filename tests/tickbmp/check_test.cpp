@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bmp_layout.h"
-#include "check_load_time.h"
+#include "load_time.h"
 #include "check_report.h"
 
 namespace tick {

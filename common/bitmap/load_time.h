@@ -1,7 +1,7 @@
 #pragma once
-// How long tickgfx takes to load a bitmap. Each row is one 4-byte frame, which takes
-// 4 x 10 bits at 9600 bit/s on the line; the pause after it starts when the driver has taken
-// the frame, so a row lasts the longer of the two.
+// How long tickgfx takes to load a bitmap, as tickbmp check and the scripted load tell it. Each
+// row is one 4-byte frame, which takes 4 x 10 bits at 9600 bit/s on the line; the pause after it
+// starts when the driver has taken the frame, so a row lasts the longer of the two.
 //
 //   row_seconds    one row at a pause factor
 //   load_seconds   a whole load

@@ -1,4 +1,4 @@
-#include "check_load_time.h"
+#include "load_time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,105 @@
+#pragma once
+// What the scripted forms of both programs share: how they tell a person what they do and how
+// they end. They draw no screen, leave the terminal as it is and read no key.
+//
+//   ScriptReport     the program's name and what a failure names now (the file or the port)
+//   run_script       runs the body under the end signals (script_signals.h) and turns each end
+//                    into its exit status and at most one line on standard error
+//   ScriptProgress   the progress line kept current on standard error, when that is a terminal
+//   ScriptPort       the port that --port or the settings give: a port number or a device
+//   open_script_port opens it, trying a port held by another program again for --wait seconds
+//   script_pause     the pause after a frame, ended early by an end signal
+//   check_script_end ends the run as an end signal asks, between two frames
+//
+// The exit statuses: 0 done, 1 nothing to load, 2 a bad command line, the run-time error's
+// number, 128 + n an end signal (130 Ctrl+C, on every system).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "deadline.h"
+#include "input_watch.h"
+#include "script_line.h"
+#include "serial_link.h"
+
+namespace tick {
+
+inline constexpr int nothing_to_load_status = 1;
+
+class ScriptProgress;
+
+struct ScriptReport {
+    std::string program;           // "tickgfx"
+    std::string subject;           // "LOGO.bmp", "port 1 (/dev/ttyS0)": what a failure names
+    std::string detail;            // after the error's message: " (held by another program)"
+    std::string done_so_far;       // for the line of an end signal: "37 of 120 rows sent"
+    ScriptProgress* progress = nullptr;  // ended before a line is written; outlives the run
+
+    // One line on standard error: "tickgfx: <text>".
+    void say(std::string_view text) const;
+};
+
+// The body gives the status of an end that is not an error or a signal.
+int run_script(ScriptReport& report, const std::function<int()>& body);
+
+// The usage error's line and status 2.
+int script_usage_error(std::string_view program, std::string_view message);
+
+class ScriptProgress final : public InputWatch {
+  public:
+    // Shown only when `shown` (standard error is a terminal and --quiet was not given).
+    explicit ScriptProgress(bool shown) : shown_(shown) {}
+    ~ScriptProgress() override { end_line(); }
+    ScriptProgress(const ScriptProgress&) = delete;
+    ScriptProgress& operator=(const ScriptProgress&) = delete;
+
+    // The line as it stands now; sent at once, or when it is next due (every 100 ms).
+    void show(std::string line);
+    // The line of what was done, in place of the progress line.
+    void finish(const std::string& line);
+    // Leaves the progress line as it is and starts a new one, for a line that follows it.
+    void end_line();
+
+    // A wait on the serial line sends the line when it is due; there are no keys to take.
+    void take_input() override {}
+    Deadline refresh_due() const override { return pending_ ? next_ : Deadline(); }
+    void refresh() override;
+
+  private:
+    void write(const std::string& line);
+
+    bool shown_;
+    bool pending_ = false;    // the line changed since it was last sent
+    bool on_screen_ = false;  // a progress line stands on the terminal's current line
+    std::size_t width_ = 0;   // the characters of the line last sent
+    std::string line_;
+    Deadline next_ = Deadline::after(Deadline::Clock::duration::zero());
+};
+
+struct ScriptPort {
+    std::optional<float> number;  // a port number: 1 and 2 are COM1 and COM2
+    std::string device;           // else a device: "/dev/ttyUSB0", "COM5"
+
+    // Whether it opens a link: a device, or port 1 or 2; any other number leaves the link
+    // closed, and the first frame then fails as it would from the screen.
+    bool opens() const;
+    // "port 1 (/dev/ttyS0)", "port 3", "/dev/ttyUSB0".
+    std::string label() const;
+};
+
+ScriptPort script_port(const PortChoice& choice);
+
+// Opens `link` on the port; a port held by another program is tried again until `wait_seconds`
+// have passed, an end signal ending the wait. A port that cannot be had is "Device
+// unavailable", with its reason in the report.
+void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seconds,
+                      ScriptReport& report);
+
+void script_pause(Deadline::Clock::duration length, InputWatch* progress);
+
+void check_script_end();
+
+}  // namespace tick
