@@ -6,8 +6,8 @@
 
 #include "bmp_layout.h"
 #include "check.h"
-#include "load_time.h"
 #include "line_drawing.h"
+#include "load_time.h"
 #include "shown_text.h"
 #include "utf8.h"
 

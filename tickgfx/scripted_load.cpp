@@ -31,22 +31,6 @@ constexpr std::size_t kept_input = 4 * 65536 + 4096;
 // The first row lies at offset 62: a shorter file sends nothing.
 constexpr std::uint64_t first_row_end = 66;
 
-// The frames that the load sends, formed by the same row loop, without a port: so a frame that
-// would fail part-way is found before the first byte goes out.
-class PlannedFrames final : public FrameSink {
-  public:
-    explicit PlannedFrames(bool link_opens) : link_opens_(link_opens) {}
-    bool is_open() const override { return link_opens_; }
-    void send_bytes(std::span<const std::uint8_t> bytes) override {
-        frames.emplace_back(bytes.begin(), bytes.end());
-    }
-
-    std::vector<std::vector<std::uint8_t>> frames;
-
-  private:
-    bool link_opens_;
-};
-
 // Standard input read to its end, keeping its length and its last bytes.
 struct InputTail {
     std::uint64_t length = 0;
@@ -83,12 +67,6 @@ InputTail read_standard_input() {
 std::string address_text(double address) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", address);
-    return text;
-}
-
-std::string hex_byte(std::uint8_t byte) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", byte);
     return text;
 }
 
@@ -154,8 +132,8 @@ int load(const ScriptLine& line, ScriptReport& report) {
     }
     if (line.offset) settings.load_offset = *line.offset;
     if (line.pause) settings.pause_factor = *line.pause;
-    const ScriptPort port =
-        line.port ? script_port(read_port_choice(*line.port)) : ScriptPort{settings.port_number, {}};
+    const ScriptPort port = line.port ? script_port(read_port_choice(*line.port))
+                                      : ScriptPort{settings.port_number, {}};
 
     // The bitmap, opened before the port as from the menu.
     File file;
@@ -225,10 +203,12 @@ int load(const ScriptLine& line, ScriptReport& report) {
                      sent(current + 1);
                      script_pause(pause_length(passes), &progress);
                  }});
+    sent(rows);
     link.close();
     progress.finish(bitmap_name + ": " + total + (rows == 1 ? " row" : " rows") + " loaded to " +
-                    port.label() + ", addresses " + std::to_string(frame_address(planned.frames.front())) +
-                    " to " + std::to_string(frame_address(planned.frames.back())));
+                    port.label() + ", addresses " +
+                    std::to_string(frame_address(planned.frames.front())) + " to " +
+                    std::to_string(frame_address(planned.frames.back())));
     return 0;
 }
 

@@ -43,6 +43,9 @@ constexpr std::array<ParameterRow, 10> parameter_rows{{
 
 constexpr int right_column = 30;
 
+// The heading above No1 to No10.
+constexpr std::string_view delay_heading = "Места временных задержек:";
+
 // The edit keys in the order of No1 to No18.
 constexpr std::string_view edit_keys = "1234567890qwertyui";
 
@@ -56,6 +59,18 @@ float parameter(const ParameterSet& set, int number) {
 
 }  // namespace
 
+std::string parameter_name(int number) {
+    for (const auto& row : parameter_rows) {
+        if (row.right_number != number) continue;
+        // "'Q' - Начало бег. строки    (№11):": between the key and the number.
+        std::string_view name = row.right.substr(row.right.find("- ") + 2);
+        name = name.substr(0, name.find(" ("));
+        while (name.ends_with(' ')) name.remove_suffix(1);
+        return std::string(name);
+    }
+    return std::string(delay_heading.substr(0, delay_heading.size() - 1));
+}
+
 void draw_parameter_screen(Console& console, const ParameterSet& set) {
     clear_screen(console);
     set_colour(console, colour::light_red);
@@ -68,7 +83,7 @@ void draw_parameter_screen(Console& console, const ParameterSet& set) {
     end_line(console);
 
     set_colour(console, colour::light_grey);
-    line(console, "Места временных задержек:");
+    line(console, delay_heading);
 
     set_colour(console, colour::white);
     for (const auto& row : parameter_rows) {

@@ -17,8 +17,8 @@ void write_parameter_set(ItemWriter& items, const ParameterSet& set) {
     for (const float value : set.parameters) items.write_number(value);
 }
 
-ParameterSet load_parameter_set() {
-    SettingsReader file(parameter_file_name);
+ParameterSet load_parameter_set(std::string_view file_name) {
+    SettingsReader file(file_name);
     const ParameterSet set = read_parameter_set(file.items());
     file.close();
     return set;

@@ -3,6 +3,7 @@
 // kept in TICKSET.INI between runs.
 
 #include <array>
+#include <string_view>
 
 #include "item_reader.h"
 #include "item_writer.h"
@@ -18,8 +19,9 @@ struct ParameterSet {
 
 inline constexpr const char* parameter_file_name = "TICKSET.INI";
 
-// Reads the nineteen values from TICKSET.INI, as they are; raises when it cannot.
-ParameterSet load_parameter_set();
+// Reads the nineteen values from TICKSET.INI (or another file of the same form, for a scripted
+// upload), as they are; raises when it cannot.
+ParameterSet load_parameter_set(std::string_view file_name = parameter_file_name);
 
 // The nineteen values as items, in file order: the port number, then No1 to No18. Without a
 // file, so that any bytes can stand for the file.

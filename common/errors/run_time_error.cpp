@@ -34,7 +34,7 @@ constexpr std::array<std::pair<int, std::string_view>, 20> messages{{
 // The first group of a report's address names the source file of the failing operation. The
 // numbers are fixed so that a report reads the same from one build to the next; a file missing
 // here reports 0000.
-constexpr std::array<std::pair<std::string_view, unsigned>, 29> source_files{{
+constexpr std::array<std::pair<std::string_view, unsigned>, 30> source_files{{
     {"run_time_error.cpp", 0x0001},   {"number_text.cpp", 0x0002},
     {"settings_reader.cpp", 0x0003},  {"settings_writer.cpp", 0x0004},
     {"file_system.cpp", 0x0005},      {"screen.cpp", 0x0006},
@@ -49,7 +49,7 @@ constexpr std::array<std::pair<std::string_view, unsigned>, 29> source_files{{
     {"open_resources.cpp", 0x0017},   {"line_editor.cpp", 0x0018},
     {"item_reader.cpp", 0x0019},      {"file_save.cpp", 0x001A},
     {"any_access_file.cpp", 0x001B},  {"loader_entry.cpp", 0x001C},
-    {"save_steps.cpp", 0x001D},
+    {"save_steps.cpp", 0x001D},       {"scripted_load.cpp", 0x001E},
 }};
 
 std::string_view base_name(std::string_view path) {

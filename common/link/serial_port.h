@@ -63,10 +63,10 @@ std::unique_ptr<SerialPort> open_serial_port(const std::string& path);
 // Why a device that open_serial_port refused cannot be had, looked at afterwards without taking
 // it: a script is told which, and waits only for one that another program holds.
 enum class PortRefusal {
-    absent,         // nothing of that name
-    not_serial,     // there, but no serial port (a file, a folder, another device)
-    held,           // another program has it open
-    other,          // it would not open for another reason (no right to it)
+    absent,      // nothing of that name
+    not_serial,  // there, but no serial port (a file, a folder, another device)
+    held,        // another program has it open
+    other,       // it would not open for another reason (no right to it)
 };
 
 PortRefusal why_port_refused(const std::string& path);

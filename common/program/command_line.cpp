@@ -33,7 +33,8 @@ CommandLine read_command_line(std::span<const std::string_view> arguments,
     if (scripted) {
         for (const auto argument : arguments) {
             const auto action = known_argument(argument);
-            if (action == CommandAction::help || action == CommandAction::version) return {*action, {}};
+            if (action == CommandAction::help || action == CommandAction::version)
+                return {*action, {}};
         }
         return {CommandAction::scripted, {}};
     }

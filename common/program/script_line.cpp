@@ -118,8 +118,9 @@ std::variant<ScriptLine, ScriptUsageError> read_script_line(
         return ScriptUsageError{"unexpected operand '" + std::string(r.operands[0]) + "'"};
     }
     if (!r.line.load && !r.line.upload && !r.line.store) {
-        return ScriptUsageError{program == ScriptedProgram::loader ? "--load is missing"
-                                                                   : "--upload or --store is missing"};
+        return ScriptUsageError{program == ScriptedProgram::loader
+                                    ? "--load is missing"
+                                    : "--upload or --store is missing"};
     }
     return r.line;
 }

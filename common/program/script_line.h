@@ -29,9 +29,9 @@ inline constexpr float highest_load_offset = 65536.0F;
 inline constexpr double longest_port_wait = 86400.0;
 
 struct ScriptLine {
-    bool load = false;    // tickgfx --load
-    bool upload = false;  // tickset --upload
-    bool store = false;   // tickset --store (after the upload when both are given)
+    bool load = false;                    // tickgfx --load
+    bool upload = false;                  // tickset --upload
+    bool store = false;                   // tickset --store (after the upload when both are given)
     std::optional<std::string> bitmap;    // a path as given, or "-" for standard input
     std::optional<std::string> port;      // as given: a port number or a device
     std::optional<float> offset;          // at most highest_load_offset

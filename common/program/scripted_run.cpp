@@ -59,7 +59,8 @@ void sleep_until(const Deadline& until, InputWatch* progress) {
     for (;;) {
         check_script_end();
         if (until.passed()) return;
-        const Fired fired = wait_for({.device = {}, .keys = false, .wake = true, .until = wait_end(progress, until)});
+        const Fired fired = wait_for(
+            {.device = {}, .keys = false, .wake = true, .until = wait_end(progress, until)});
         if (fired == Fired::wake && pending_end_signal() == 0) take_wakes();
         refresh_if_due(progress);
     }
@@ -173,8 +174,8 @@ ScriptPort script_port(const PortChoice& choice) {
 
 void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seconds,
                       ScriptReport& report) {
-    const std::string path = port.number ? serial_device_path(*port.number == 1.0F ? 1 : 2)
-                                         : port.device;
+    const std::string path =
+        port.number ? serial_device_path(*port.number == 1.0F ? 1 : 2) : port.device;
     const auto give_up = Deadline::after(std::chrono::duration_cast<Deadline::Clock::duration>(
         std::chrono::duration<double>(wait_seconds)));
     for (;;) {
@@ -197,6 +198,12 @@ void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seco
 
 void script_pause(Deadline::Clock::duration length, InputWatch* progress) {
     sleep_until(Deadline::after(length), progress);
+}
+
+std::string hex_byte(std::uint8_t byte) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
 }
 
 void check_script_end() {

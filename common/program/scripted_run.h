@@ -10,6 +10,9 @@
 //   open_script_port opens it, trying a port held by another program again for --wait seconds
 //   script_pause     the pause after a frame, ended early by an end signal
 //   check_script_end ends the run as an end signal asks, between two frames
+//   PlannedFrames    the frames that a run would send, formed by the run's own code without a
+//                    port, so that a frame that would fail part-way is found before the first
+//                    byte goes out
 //
 // The exit statuses: 0 done, 1 nothing to load, 2 a bad command line, the run-time error's
 // number, 128 + n an end signal (130 Ctrl+C, on every system).
@@ -17,8 +20,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deadline.h"
 #include "input_watch.h"
@@ -32,10 +37,10 @@ inline constexpr int nothing_to_load_status = 1;
 class ScriptProgress;
 
 struct ScriptReport {
-    std::string program;           // "tickgfx"
-    std::string subject;           // "LOGO.bmp", "port 1 (/dev/ttyS0)": what a failure names
-    std::string detail;            // after the error's message: " (held by another program)"
-    std::string done_so_far;       // for the line of an end signal: "37 of 120 rows sent"
+    std::string program;                 // "tickgfx"
+    std::string subject;                 // "LOGO.bmp", "port 1 (/dev/ttyS0)": what a failure names
+    std::string detail;                  // after the error's message: " (held by another program)"
+    std::string done_so_far;             // for the line of an end signal: "37 of 120 rows sent"
     ScriptProgress* progress = nullptr;  // ended before a line is written; outlives the run
 
     // One line on standard error: "tickgfx: <text>".
@@ -101,5 +106,23 @@ void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seco
 void script_pause(Deadline::Clock::duration length, InputWatch* progress);
 
 void check_script_end();
+
+class PlannedFrames final : public FrameSink {
+  public:
+    // `link_opens`: whether the run's link would be open (ScriptPort::opens).
+    explicit PlannedFrames(bool link_opens) : link_opens_(link_opens) {}
+    bool is_open() const override { return link_opens_; }
+    void send_bytes(std::span<const std::uint8_t> bytes) override {
+        frames.emplace_back(bytes.begin(), bytes.end());
+    }
+
+    std::vector<std::vector<std::uint8_t>> frames;
+
+  private:
+    bool link_opens_;
+};
+
+// A byte as two upper-case hexadecimal digits: "0B".
+std::string hex_byte(std::uint8_t byte);
 
 }  // namespace tick

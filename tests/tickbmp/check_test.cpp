@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bmp_layout.h"
-#include "load_time.h"
 #include "check_report.h"
+#include "load_time.h"
 
 namespace tick {
 namespace {
