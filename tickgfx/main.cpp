@@ -63,7 +63,7 @@ constexpr tick::ProgramAbout about{
     "  68     Device unavailable: the port is absent, not a serial device, or held by\n"
     "         another program (then --wait, or try again later)\n"
     "  5-76   another run-time error: its number\n"
-    "  130    Ctrl+C (SIGINT; on Windows also Ctrl+Break); the rows before it are sent\n",
+    "  130    Ctrl+C (SIGINT; on Windows also Ctrl+Break); earlier rows are sent\n",
     // The system's own ends and where to read more follow.
     scripted_forms};
 
