@@ -1,10 +1,12 @@
 #include "bitmap_files.h"
 
+#include <cstdio>
 #include <span>
 
 #include "check.h"
 #include "file_save.h"
 #include "file_system.h"
+#include "program_streams.h"
 #include "run_time_error.h"
 #include "tool_failure.h"
 
@@ -57,10 +59,38 @@ std::string read_whole_file(const std::string& path, std::string_view missing) {
     }
 }
 
+std::string read_standard_input() {
+    use_binary_stream(stdin);
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        content.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(stdin) != 0) {
+        throw BitmapToolFailure(bitmap_status::file, "standard input cannot be read");
+    }
+    return content;
+}
+
 void write_bitmap_file(const std::string& path, std::string_view bitmap) {
     if (!check_bmp(byte_view(bitmap), 0).sound) {
         throw BitmapToolFailure(bitmap_status::cannot_draw,
                                 path + ": the bitmap made would not load as drawn; not written");
+    }
+    if (path == "-") {
+        // A bitmap's bytes would only garble a terminal.
+        if (is_terminal(stdout)) {
+            throw BitmapToolFailure(bitmap_status::usage,
+                                    "-: standard output is a terminal; redirect it or name a file");
+        }
+        use_binary_stream(stdout);
+        if (std::fwrite(bitmap.data(), 1, bitmap.size(), stdout) != bitmap.size() ||
+            std::fflush(stdout) != 0) {
+            throw BitmapToolFailure(bitmap_status::file, "standard output cannot be written");
+        }
+        return;
     }
     try {
         FileSave save(path);

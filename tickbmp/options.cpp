@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -11,6 +12,7 @@ namespace tick {
 const std::string_view bitmap_usage_text =
     "Usage: tickbmp check FILE [--offset N] [--pause F] [--flip]\n"
     "       tickbmp text TEXT OUT [--font FILE] [--gap N] [--proportional] [--flip]\n"
+    "       tickbmp text --from FILE OUT [...]\n"
     "       tickbmp picture IN OUT [--threshold P] [--invert] [--flip] [--as-is]\n"
     "       tickbmp --help | --version\n"
     "Makes and checks the bitmaps that tickgfx loads into an LED running line: row k\n"
@@ -24,11 +26,13 @@ const std::string_view bitmap_usage_text =
     "    --font FILE    a PSF font with a Unicode table, plain or gzip-compressed\n"
     "    --gap N        blank columns between characters (default 0, proportional 1)\n"
     "    --proportional only each glyph's inked columns, a blank 3 columns wide\n"
+    "    --from FILE    the text from a UTF-8 file's one line, or - for standard input\n"
     "  picture  makes a picture of the line (PNG, BMP, ...) into the bitmap OUT\n"
     "    --threshold P  black below P per cent of full lightness (default 50)\n"
     "    --invert       black and white swapped\n"
     "    --as-is        IN is a bitmap already turned (8 wide): its layout mended\n"
     "  --flip   for a board with bit 7 as its top LED\n"
+    "  OUT may be - for standard output (not a terminal)\n"
     "\n"
     "Exit status: 0 done (check: sound), 1 check found it unsound, 2 usage,\n"
     "3 a file that cannot be read or written, 4 what cannot be drawn.\n";
@@ -197,6 +201,11 @@ BitmapCommand parse_text(std::span<const std::string_view> arguments) {
             options.font = value;
             return true;
         }
+        if (name == "--from") {
+            if (value.empty()) error = BitmapUsageError{"--from needs a value"};
+            options.from = value;
+            return true;
+        }
         if (name == "--gap") {
             long gap = 0;
             error = take_whole(name, value, 0, 64, gap);
@@ -205,9 +214,14 @@ BitmapCommand parse_text(std::span<const std::string_view> arguments) {
         }
         return false;
     };
-    if (auto error = read_arguments("text", arguments, 2, operands, flag, valued)) return *error;
-    options.text = operands[0];
-    options.out = operands[1];
+    // With --from the text is not an operand.
+    const bool from =
+        std::any_of(arguments.begin(), std::find(arguments.begin(), arguments.end(), "--"),
+                    [](std::string_view a) { return a == "--from" || a.starts_with("--from="); });
+    if (auto error = read_arguments("text", arguments, from ? 1 : 2, operands, flag, valued))
+        return *error;
+    if (!from) options.text = operands[0];
+    options.out = operands.back();
     if (options.out.empty()) return BitmapUsageError{"OUT is empty"};
     return options;
 }

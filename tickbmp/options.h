@@ -3,6 +3,7 @@
 //
 //     tickbmp check FILE [--offset N] [--pause F] [--flip]
 //     tickbmp text TEXT OUT [--font FILE] [--gap N] [--proportional] [--flip]
+//     tickbmp text --from FILE OUT [...]
 //     tickbmp picture IN OUT [--threshold P] [--invert] [--flip] [--as-is]
 //     tickbmp --help | --version
 //
@@ -25,8 +26,9 @@ struct CheckOptions {
 };
 
 struct TextOptions {
-    std::string text;  // UTF-8, checked by the drawing
-    std::string out;
+    std::string text;        // UTF-8, checked by the drawing
+    std::string from;        // a file that holds the text instead, or "-" for standard input
+    std::string out;         // "-": standard output
     std::string font;        // empty: the default font
     std::optional<int> gap;  // blank columns between characters; the default depends on the mode
     bool proportional = false;

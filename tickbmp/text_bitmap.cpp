@@ -49,7 +49,10 @@ PsfFont chosen_font(const std::string& named) {
 
 void run_text(const TextOptions& options) {
     // A usage fault is told before any file is touched.
-    const std::u32string characters = text_characters(options.text);
+    const std::u32string characters = text_characters(
+        options.from.empty() ? options.text
+                             : text_of_file(options.from == "-" ? read_standard_input()
+                                                                : read_whole_file(options.from)));
     const PsfFont font = chosen_font(options.font);
     const std::vector<std::uint8_t> line = text_line(
         characters, font, fallback_font(),

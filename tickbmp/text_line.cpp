@@ -109,6 +109,22 @@ std::u32string text_characters(std::string_view text) {
     return composed_text(characters);
 }
 
+std::string text_of_file(std::string_view content) {
+    // Editors on Windows start a UTF-8 file with one; it is no character of the text.
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    if (content.ends_with("\r\n")) {
+        content.remove_suffix(2);
+    } else if (content.ends_with('\n')) {
+        content.remove_suffix(1);
+    }
+    if (const auto end = content.find_first_of("\r\n"); end != std::string_view::npos) {
+        throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                "the text has a line end inside it (at byte " +
+                                    std::to_string(end + 1) + "): the line is one line");
+    }
+    return std::string(content);
+}
+
 namespace {
 
 std::vector<std::uint8_t> line_of(std::u32string_view characters, const PsfFont& font,

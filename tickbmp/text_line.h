@@ -4,6 +4,8 @@
 //
 //   text_characters  the code points of a UTF-8 text, composed (text_composition.h); refuses
 //                    an empty text or one that is not UTF-8 (a BitmapToolFailure with status 2)
+//   text_of_file     the one line of a text file (--from): without a byte-order mark at its
+//                    start or the line end at its end; refuses a line end inside (status 4)
 //   text_line        the columns of the characters, cell after cell or, proportionally, only
 //                    their inked columns; a sequence of characters that the font names (a
 //                    letter with a mark) takes its glyph. Refuses a character that the font
@@ -34,6 +36,8 @@ struct TextLayout {
 };
 
 std::u32string text_characters(std::string_view text);
+
+std::string text_of_file(std::string_view content);
 
 std::vector<std::uint8_t> text_line(std::u32string_view characters, const PsfFont& font,
                                     const TextLayout& layout);

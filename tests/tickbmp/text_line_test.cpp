@@ -157,5 +157,27 @@ TEST(TextCharacters, AnEmptyTextOrOneThatIsNotUtf8IsAUsageFault) {
     }
 }
 
+TEST(TextOfFile, OneLineWithoutItsMarkAndItsLineEnd) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Курс 42", "Курс 42"},
+        {"Курс 42\n", "Курс 42"},
+        {"Курс 42\r\n", "Курс 42"},
+        {"\xEF\xBB\xBFКурс 42\r\n", "Курс 42"},
+        {"  two blanks kept  \n", "  two blanks kept  "},
+        // Only one line end goes; the mark only at the start.
+        {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+    };
+    for (const auto& [content, text] : cases) EXPECT_EQ(text_of_file(content), text) << content;
+    const std::vector<std::pair<std::string, int>> refused = {
+        {"one\ntwo", 4}, {"one\r\ntwo\r\n", 4}, {"a\n\n", 2}, {"cr\ronly", 3}};
+    for (const auto& [content, at] : refused) {
+        const std::string& given = content;
+        EXPECT_EQ(failure_of([&] { text_of_file(given); }),
+                  std::make_pair(bitmap_status::cannot_draw,
+                                 "the text has a line end inside it (at byte " +
+                                     std::to_string(at) + "): the line is one line"));
+    }
+}
+
 }  // namespace
 }  // namespace tick
