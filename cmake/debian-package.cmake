@@ -46,6 +46,9 @@ set(CPACK_TICK_GZIP ${TICK_GZIP})
 set(CPACK_TICK_STRIP ${CMAKE_STRIP})
 set(CPACK_TICK_DEBIAN_DIR ${tick_debian_dir})
 set(CPACK_TICK_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_TICK_EXAMPLES ${PROJECT_SOURCE_DIR}/examples/TICKSET.INI
+                        ${PROJECT_SOURCE_DIR}/examples/TICKGFX.INI
+                        ${PROJECT_SOURCE_DIR}/examples/PRIVET.BMP)
 include(CPack)
 
 # Only the programs, not the tests, are built before the package is made.

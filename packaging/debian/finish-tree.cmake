@@ -35,6 +35,10 @@ file(MAKE_DIRECTORY ${doc})
 file(COPY ${CPACK_TICK_DEBIAN_DIR}/copyright ${CPACK_TICK_DEBIAN_DIR}/changelog
           ${CPACK_TICK_README}
      DESTINATION ${doc} FILE_PERMISSIONS ${readable})
+# The example settings and bitmap, for a person to copy into the folder of a board: the programs
+# read their settings from the folder they run in, and an installed package has none there.
+file(MAKE_DIRECTORY ${doc}/examples)
+file(COPY ${CPACK_TICK_EXAMPLES} DESTINATION ${doc}/examples FILE_PERMISSIONS ${readable})
 # The copyright file stays plain, as Debian wants it.
 compress(${doc}/changelog)
 compress(${doc}/README.md)

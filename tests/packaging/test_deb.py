@@ -16,7 +16,8 @@ DOC = f"usr/share/doc/{PACKAGE}"
 # Every file of the package; the folders above them come with them.
 FILES = ({f"usr/bin/{name}" for name in PROGRAMS}
          | {f"usr/share/man/man1/{name}.1.gz" for name in PROGRAMS}
-         | {f"{DOC}/copyright", f"{DOC}/changelog.gz", f"{DOC}/README.md.gz"})
+         | {f"{DOC}/copyright", f"{DOC}/changelog.gz", f"{DOC}/README.md.gz"}
+         | {f"{DOC}/examples/{name}" for name in ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")})
 # The libraries that the programs link, as packages.
 LIBRARIES = ("libc6", "libstdc++6", "zlib1g")
 APT_ENVIRONMENT = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
@@ -136,6 +137,17 @@ class DebianPackage(unittest.TestCase):
                 version = run([f"/usr/bin/{name}", "--version"], stdin=subprocess.DEVNULL)
                 self.assertEqual((version.returncode, version.stdout),
                                  (0, f"{name} {VERSION}\n"))
+        # The examples copied into an empty folder are a board's settings, as the README says.
+        board = tempfile.mkdtemp(prefix="tick-board-")
+        self.addCleanup(shutil.rmtree, board, True)
+        for name in ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP"):
+            shutil.copy(f"/{DOC}/examples/{name}", board)
+        for command in (["tickset", "--upload", "--store", "--dry-run"],
+                        ["tickgfx", "--load", "--dry-run"]):
+            with self.subTest(command=command):
+                done = run([f"/usr/bin/{command[0]}", *command[1:]], cwd=board,
+                           stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 0, done.stdout)
         page = run(["man", "-w", "tickset"])
         self.assertEqual(page.stdout.strip(), "/usr/share/man/man1/tickset.1.gz")
         shown = run(["man", "tickgfx"], env=dict(os.environ, MANPAGER="cat", MANWIDTH="80"))

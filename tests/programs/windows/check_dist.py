@@ -7,7 +7,8 @@ The zip unpacks into one folder named after it, holding the programs, the README
 and tickgfx on COM5 and open a Command Prompt in the folder, all with CR LF line ends, the
 example settings
 and bitmap exactly as they are in examples/, and, where the bitmap tool is built, tickbmp.exe
-with its default font FONT, unpacked.
+with its default font FONT, unpacked, and the batch file that loads the text of TEXT.TXT with
+that text file, with CR LF line ends too.
 """
 
 import gzip
@@ -33,7 +34,11 @@ def main():
     programs = ("tickset.exe", "tickgfx.exe") + (("tickbmp.exe",) if font else ())
     font_name = "FullCyrSlav-VGA8.psf"
     batches = ("tickset-COM5.bat", "tickgfx-COM5.bat", "command-prompt.bat")
-    texts = ("README.txt", *batches)
+    # The scripted load's batch file names its port on tickgfx's command line.
+    port_named = ("command-prompt.bat", "tickgfx-text.bat")
+    if font:
+        batches += ("tickgfx-text.bat",)
+    texts = ("README.txt", *batches) + (("TEXT.TXT",) if font else ())
     expected = {f"{folder}/{name}" for name in (*programs, *texts, *examples)}
     if font:
         expected.add(f"{folder}/{font_name}")
@@ -59,7 +64,7 @@ def main():
         # cd cannot make a network share the current folder; pushd maps it to a drive.
         if 'pushd "%~dp0"' not in batch or any(line.startswith("cd ") for line in batch):
             failures.append(f'{name} does not go to its folder with pushd "%~dp0"')
-        if name == "command-prompt.bat":
+        if name in port_named:
             continue
         # The variable is set for the one start only.
         if "setlocal" not in batch or "set tick_com1=com5" not in batch:
