@@ -18,8 +18,8 @@ execute_process(
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "the Linux build did not configure")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target tickset tickbmp -j 4
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target tickset tickgfx tickbmp ticksim -j 4
                 RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the Linux build of tickset and tickbmp failed")
+  message(FATAL_ERROR "the Linux build of the programs failed")
 endif()
