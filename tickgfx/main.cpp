@@ -2,7 +2,6 @@
 // graphics memory, with its settings in TICKGFX.INI.
 
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "command_line.h"
@@ -10,7 +9,6 @@
 #include "loader_screen.h"
 #include "program_streams.h"
 #include "run_program.h"
-#include "script_line.h"
 #include "scripted_load.h"
 #include "scripted_run.h"
 #include "terminal.h"
@@ -67,15 +65,6 @@ constexpr tick::ProgramAbout about{
     // The system's own ends and where to read more follow.
     scripted_forms};
 
-int run_scripted(const std::vector<std::string>& arguments) {
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    const auto line = tick::read_script_line(views, tick::ScriptedProgram::loader);
-    if (const auto* wrong = std::get_if<tick::ScriptUsageError>(&line)) {
-        return tick::script_usage_error(about.name, wrong->message);
-    }
-    return tick::run_scripted_load(std::get<tick::ScriptLine>(line));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -83,7 +72,10 @@ int main(int argc, char* argv[]) {
     // Before the terminal is built: an answer leaves its modes, the files and the ports alone.
     if (const auto status = tick::answer_arguments(arguments, about)) return *status;
     // The scripted load leaves the terminal as it is.
-    if (!arguments.empty()) return run_scripted(arguments);
+    if (!arguments.empty()) {
+        return tick::run_script_line(arguments, about.name, tick::ScriptedProgram::loader,
+                                     tick::run_scripted_load);
+    }
     tick::Terminal terminal;
     tick::Console console(terminal);
     return tick::run_program(console, "TICKGFXR",

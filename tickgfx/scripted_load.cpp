@@ -96,7 +96,8 @@ void write_dry_run(const PlannedFrames& planned, float pause_factor) {
     for (const auto& frame : planned.frames) {
         columns[static_cast<std::size_t>(frame_address(frame) - first)] = frame[3];
     }
-    text += "\n" + draw_line({static_cast<std::uint32_t>(first), columns, false}, {});
+    text += '\n';
+    text += draw_line({static_cast<std::uint32_t>(first), columns, false}, {});
     write_message(stdout, text);
 }
 
@@ -156,14 +157,9 @@ int load(const ScriptLine& line, ScriptReport& report) {
     try {
         stream_rows(bytes, planned, settings, {[&](int n) { row = n; }, [] {}});
     } catch (const RunTimeError& failure) {
-        if (failure.number() == error::bad_file_name_or_number) {
-            report.subject = port.label();
-            report.detail = " (only ports 1 and 2 exist)";
-        } else {
-            report.subject = bitmap_name + ": row " + std::to_string(row) + " to address " +
-                             address_text(static_cast<double>(settings.load_offset) + row);
-        }
-        throw;
+        refuse_frame(report, failure, port,
+                     bitmap_name + ": row " + std::to_string(row) + " to address " +
+                         address_text(static_cast<double>(settings.load_offset) + row));
     }
     const std::size_t rows = planned.frames.size();
     if (rows == 0) {
@@ -215,12 +211,8 @@ int load(const ScriptLine& line, ScriptReport& report) {
 }  // namespace
 
 int run_scripted_load(const ScriptLine& line) {
-    // It outlives the body, whose failure line erases it.
-    ScriptProgress progress(is_terminal(stderr) && !line.quiet);
-    ScriptReport report;
-    report.program = "tickgfx";
-    report.progress = &progress;
-    return run_script(report, [&] { return load(line, report); });
+    return run_script("tickgfx", line.quiet,
+                      [&](ScriptReport& report) { return load(line, report); });
 }
 
 }  // namespace tick

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "command_line.h"
@@ -10,7 +9,6 @@
 #include "parameter_screen.h"
 #include "program_streams.h"
 #include "run_program.h"
-#include "script_line.h"
 #include "scripted_run.h"
 #include "scripted_upload.h"
 #include "terminal.h"
@@ -64,15 +62,6 @@ constexpr tick::ProgramAbout about{
     // The system's own ends and where to read more follow.
     scripted_forms};
 
-int run_scripted(const std::vector<std::string>& arguments) {
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    const auto line = tick::read_script_line(views, tick::ScriptedProgram::parameter_tool);
-    if (const auto* wrong = std::get_if<tick::ScriptUsageError>(&line)) {
-        return tick::script_usage_error(about.name, wrong->message);
-    }
-    return tick::run_scripted_upload(std::get<tick::ScriptLine>(line));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,7 +69,10 @@ int main(int argc, char* argv[]) {
     // Before the terminal is built: an answer leaves its modes, the files and the ports alone.
     if (const auto status = tick::answer_arguments(arguments, about)) return *status;
     // The scripted forms leave the terminal as it is.
-    if (!arguments.empty()) return run_scripted(arguments);
+    if (!arguments.empty()) {
+        return tick::run_script_line(arguments, about.name, tick::ScriptedProgram::parameter_tool,
+                                     tick::run_scripted_upload);
+    }
     tick::Terminal terminal;
     tick::Console console(terminal);
     return tick::run_program(console, "TICKSET2",

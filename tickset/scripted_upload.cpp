@@ -17,7 +17,10 @@ namespace {
 
 std::string frame_text(const std::vector<std::uint8_t>& frame) {
     std::string text;
-    for (const std::uint8_t byte : frame) text += (text.empty() ? "" : " ") + hex_byte(byte);
+    for (const std::uint8_t byte : frame) {
+        if (!text.empty()) text += ' ';
+        text += hex_byte(byte);
+    }
     return text;
 }
 
@@ -65,13 +68,8 @@ int upload(const ScriptLine& line, ScriptReport& report) {
     try {
         send_run(planned, set, line, [&] { ++k; });
     } catch (const RunTimeError& failure) {
-        if (failure.number() == error::bad_file_name_or_number) {
-            report.subject = port.label();
-            report.detail = " (only ports 1 and 2 exist)";
-        } else {
-            report.subject = parameter_label(k) + " = " + format_plain(set.parameters.at(k - 1));
-        }
-        throw;
+        refuse_frame(report, failure, port,
+                     parameter_label(k) + " = " + format_plain(set.parameters.at(k - 1)));
     }
     if (line.dry_run) {
         write_dry_run(set, planned, line.upload);
@@ -106,12 +104,8 @@ int upload(const ScriptLine& line, ScriptReport& report) {
 }  // namespace
 
 int run_scripted_upload(const ScriptLine& line) {
-    // It outlives the body, whose failure line ends it.
-    ScriptProgress progress(is_terminal(stderr) && !line.quiet);
-    ScriptReport report;
-    report.program = "tickset";
-    report.progress = &progress;
-    return run_script(report, [&] { return upload(line, report); });
+    return run_script("tickset", line.quiet,
+                      [&](ScriptReport& report) { return upload(line, report); });
 }
 
 }  // namespace tick

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <variant>
 
 #include "end_signal.h"
 #include "number_text.h"
@@ -77,11 +78,17 @@ void ScriptReport::say(std::string_view text) const {
     write_message(stderr, line);
 }
 
-int run_script(ScriptReport& report, const std::function<int()>& body) {
+int run_script(std::string_view program, bool quiet,
+               const std::function<int(ScriptReport& report)>& body) {
+    // It outlives the body, whose failure line ends it.
+    ScriptProgress progress(is_terminal(stderr) && !quiet);
+    ScriptReport report;
+    report.program = program;
+    report.progress = &progress;
     const ScriptSignals signals;
     int status = 0;
     try {
-        status = body();
+        status = body(report);
         // An end signal that came during the last drain still ends the run as it asked.
         if (const int signal = pending_end_signal()) end_by_signal(signal);
     } catch (const RunTimeError& failure) {
@@ -115,6 +122,16 @@ int script_usage_error(std::string_view program, std::string_view message) {
     text += " --help'.\n";
     write_message(stderr, text);
     return 2;
+}
+
+int run_script_line(std::span<const std::string> arguments, std::string_view program,
+                    ScriptedProgram form, const std::function<int(const ScriptLine& line)>& run) {
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const auto line = read_script_line(views, form);
+    if (const auto* wrong = std::get_if<ScriptUsageError>(&line)) {
+        return script_usage_error(program, wrong->message);
+    }
+    return run(std::get<ScriptLine>(line));
 }
 
 void ScriptProgress::show(std::string line) {
@@ -170,6 +187,17 @@ std::string ScriptPort::label() const {
 
 ScriptPort script_port(const PortChoice& choice) {
     return {choice.number, choice.device};
+}
+
+void refuse_frame(ScriptReport& report, const RunTimeError& failure, const ScriptPort& port,
+                  std::string what) {
+    if (failure.number() == error::bad_file_name_or_number) {
+        report.subject = port.label();
+        report.detail = " (only ports 1 and 2 exist)";
+    } else {
+        report.subject = std::move(what);
+    }
+    throw;
 }
 
 void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seconds,

@@ -27,6 +27,7 @@
 
 #include "deadline.h"
 #include "input_watch.h"
+#include "run_time_error.h"
 #include "script_line.h"
 #include "serial_link.h"
 
@@ -47,11 +48,17 @@ struct ScriptReport {
     void say(std::string_view text) const;
 };
 
-// The body gives the status of an end that is not an error or a signal.
-int run_script(ScriptReport& report, const std::function<int()>& body);
+// The body gives the status of an end that is not an error or a signal; it fills the report as
+// it goes. The progress line is shown unless `quiet`.
+int run_script(std::string_view program, bool quiet,
+               const std::function<int(ScriptReport& report)>& body);
 
 // The usage error's line and status 2.
 int script_usage_error(std::string_view program, std::string_view message);
+
+// The step of main for a scripted form: reads the line, and runs it or says what is wrong.
+int run_script_line(std::span<const std::string> arguments, std::string_view program,
+                    ScriptedProgram form, const std::function<int(const ScriptLine& line)>& run);
 
 class ScriptProgress final : public InputWatch {
   public:
@@ -96,6 +103,12 @@ struct ScriptPort {
 };
 
 ScriptPort script_port(const PortChoice& choice);
+
+// Within the handler of `failure`, the error of a frame that the run would end on: names the
+// port for "Bad file name or number" (the link of a port number other than 1 or 2 is never
+// open), else `what` (the row, the parameter), and raises the failure again.
+[[noreturn]] void refuse_frame(ScriptReport& report, const RunTimeError& failure,
+                               const ScriptPort& port, std::string what);
 
 // Opens `link` on the port; a port held by another program is tried again until `wait_seconds`
 // have passed, an end signal ending the wait. A port that cannot be had is "Device
