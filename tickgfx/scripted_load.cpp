@@ -10,14 +10,17 @@
 #include "any_access_file.h"
 #include "bitmap_pause.h"
 #include "bitmap_stream.h"
+#include "deadline.h"
 #include "file_name.h"
 #include "line_drawing.h"
 #include "load_time.h"
 #include "loader_settings.h"
 #include "number_text.h"
 #include "program_streams.h"
+#include "run_loop.h"
 #include "run_time_error.h"
 #include "scripted_run.h"
+#include "serial_link.h"
 
 namespace tick {
 
@@ -155,7 +158,8 @@ int load(const ScriptLine& line, ScriptReport& report) {
     PlannedFrames planned(port.opens());
     int row = 0;
     try {
-        stream_rows(bytes, planned, settings, {[&](int n) { row = n; }, [] {}});
+        stream_rows(bytes, planned, settings,
+                    {[&](int n) { row = n; }, [] { return std::optional<RunEnd>(); }});
     } catch (const RunTimeError& failure) {
         refuse_frame(report, failure, port,
                      bitmap_name + ": row " + std::to_string(row) + " to address " +
@@ -180,27 +184,27 @@ int load(const ScriptLine& line, ScriptReport& report) {
     sent(0);
     report.subject = port.label();
     SerialLink link;
-    open_script_port(link, port, line.wait_seconds, report);
-    link.watch_keys(&progress);
+    RunLoop run(link, nullptr);
+    if (const auto end = open_script_port(link, run, port, line.wait_seconds, report)) {
+        return finish_script_run(run, report, *end);
+    }
     const std::uint32_t passes = pause_passes(settings.pause_factor);
     const std::string heading = bitmap_name + " to " + port.label() + ": ";
     std::size_t current = 0;
-    stream_rows(bytes, link, settings,
-                {[&](int n) {
-                     current = static_cast<std::size_t>(n);
-                     sent(current);
-                     progress.show(heading + "row " + std::to_string(n + 1) + " of " + total +
-                                   ", " +
-                                   duration_text(load_seconds(rows - static_cast<std::size_t>(n),
-                                                              settings.pause_factor)) +
-                                   " left");
-                 },
-                 [&] {
-                     sent(current + 1);
-                     script_pause(pause_length(passes), &progress);
-                 }});
-    sent(rows);
-    link.close();
+    const RowSteps steps{
+        [&](int n) {
+            current = static_cast<std::size_t>(n);
+            progress.show(heading + "row " + std::to_string(n + 1) + " of " + total + ", " +
+                          duration_text(load_seconds(rows - current, settings.pause_factor)) +
+                          " left");
+        },
+        [&]() -> std::optional<RunEnd> {
+            if (const auto end = run.deliver()) return end;
+            sent(current + 1);
+            return run.pause_until(Deadline::after(pause_length(passes)));
+        }};
+    const RunEnd end = stream_rows(bytes, link, settings, steps);
+    if (const int status = finish_script_run(run, report, end); status != 0) return status;
     progress.finish(bitmap_name + ": " + total + (rows == 1 ? " row" : " rows") + " loaded to " +
                     port.label() + ", addresses " +
                     std::to_string(frame_address(planned.frames.front())) + " to " +

@@ -1,5 +1,6 @@
 #include "scripted_upload.h"
 
+#include <optional>
 #include <string>
 
 #include "frames.h"
@@ -8,8 +9,10 @@
 #include "parameter_set.h"
 #include "parameter_upload.h"
 #include "program_streams.h"
+#include "run_loop.h"
 #include "run_time_error.h"
 #include "scripted_run.h"
+#include "serial_link.h"
 
 namespace tick {
 
@@ -43,13 +46,10 @@ void write_dry_run(const ParameterSet& set, const PlannedFrames& planned, bool u
 }
 
 // The frames of the run, in order: the eighteen parameters when uploading, then the store.
-void send_run(FrameSink& link, const ParameterSet& set, const ScriptLine& line,
-              const std::function<void()>& before_frame) {
-    if (line.upload) send_parameters(link, set, before_frame);
-    if (line.store) {
-        before_frame();
-        send_store_frame(link);
-    }
+RunEnd send_run(FrameSink& link, const ParameterSet& set, const ScriptLine& line,
+                const FrameSteps& steps) {
+    const RunEnd end = line.upload ? send_parameters(link, set, steps) : RunEnd::done;
+    return end == RunEnd::done && line.store ? send_store(link, steps) : end;
 }
 
 int upload(const ScriptLine& line, ScriptReport& report) {
@@ -66,10 +66,16 @@ int upload(const ScriptLine& line, ScriptReport& report) {
     PlannedFrames planned(port.opens());
     int k = 0;
     try {
-        send_run(planned, set, line, [&] { ++k; });
+        send_run(planned, set, line,
+                 {[&](int n) {
+                      k = n;
+                      return std::optional<RunEnd>();
+                  },
+                  [] { return std::optional<RunEnd>(); }});
     } catch (const RunTimeError& failure) {
         refuse_frame(report, failure, port,
-                     parameter_label(k) + " = " + format_plain(set.parameters.at(k - 1)));
+                     k == 0 ? std::string("the store frame")
+                            : parameter_label(k) + " = " + format_plain(set.parameters.at(k - 1)));
     }
     if (line.dry_run) {
         write_dry_run(set, planned, line.upload);
@@ -83,17 +89,23 @@ int upload(const ScriptLine& line, ScriptReport& report) {
     sent(0);
     report.subject = port.label();
     SerialLink link;
-    open_script_port(link, port, line.wait_seconds, report);
-    link.watch_keys(report.progress);
+    RunLoop run(link, nullptr);
+    if (const auto end = open_script_port(link, run, port, line.wait_seconds, report)) {
+        return finish_script_run(run, report, *end);
+    }
     int frame = 0;
-    send_run(link, set, line, [&] {
-        check_script_end();
-        sent(frame++);
-        report.progress->show("to " + port.label() + ": frame " + std::to_string(frame) + " of " +
-                              total);
-    });
-    sent(frame);
-    link.close();
+    const FrameSteps steps{[&](int) {
+                               report.progress->show("to " + port.label() + ": frame " +
+                                                     std::to_string(frame + 1) + " of " + total);
+                               return run.asked_end();
+                           },
+                           [&]() -> std::optional<RunEnd> {
+                               if (const auto end = run.deliver()) return end;
+                               sent(++frame);
+                               return std::nullopt;
+                           }};
+    const RunEnd end = send_run(link, set, line, steps);
+    if (const int status = finish_script_run(run, report, end); status != 0) return status;
     const std::string what = line.upload && line.store ? "18 parameters uploaded and stored"
                              : line.upload             ? "18 parameters uploaded"
                                                        : "parameters stored";

@@ -11,16 +11,16 @@
 #include "open_resources.h"
 #include "program_end.h"
 #include "program_streams.h"
+#include "run_loop.h"
 #include "run_time_error.h"
 #include "script_signals.h"
 #include "serial_port.h"
-#include "waiter.h"
 
 namespace tick {
 
 namespace {
 
-// The progress line reaches the terminal at least this often while the frames go out.
+// The progress line reaches the terminal at most this often while the frames go out.
 constexpr auto progress_interval = std::chrono::milliseconds(100);
 
 // How often a port held by another program is tried again while --wait lasts.
@@ -55,18 +55,6 @@ std::string_view refusal_text(PortRefusal refusal) {
     return " (it cannot be opened)";
 }
 
-// Sleeps until `until`, or until an end signal comes, sending the progress line when it is due.
-void sleep_until(const Deadline& until, InputWatch* progress) {
-    for (;;) {
-        check_script_end();
-        if (until.passed()) return;
-        const Fired fired = wait_for(
-            {.device = {}, .keys = false, .wake = true, .until = wait_end(progress, until)});
-        if (fired == Fired::wake && pending_end_signal() == 0) take_wakes();
-        refresh_if_due(progress);
-    }
-}
-
 }  // namespace
 
 void ScriptReport::say(std::string_view text) const {
@@ -89,8 +77,6 @@ int run_script(std::string_view program, bool quiet,
     int status = 0;
     try {
         status = body(report);
-        // An end signal that came during the last drain still ends the run as it asked.
-        if (const int signal = pending_end_signal()) end_by_signal(signal);
     } catch (const RunTimeError& failure) {
         // The line first, then the link delivers what it accepted, as after a fatal report.
         std::string text = report.subject.empty() ? std::string() : report.subject + ": ";
@@ -98,13 +84,6 @@ int run_script(std::string_view program, bool quiet,
         text += report.detail;
         report.say(text);
         status = failure.number();
-    } catch (const ProgramEnd& end) {
-        std::string text = "ended by " + signal_name(end.status - signal_status(0));
-        if (!report.done_so_far.empty()) text += " after " + report.done_so_far;
-        report.say(text);
-        status = end.status;
-    } catch (const BreakEnd&) {
-        status = signal_status(interrupt_signal);
     } catch (const std::bad_alloc&) {
         report.say(std::string(error_message(error::out_of_memory)));
         status = error::out_of_memory;
@@ -135,23 +114,14 @@ int run_script_line(std::span<const std::string> arguments, std::string_view pro
 }
 
 void ScriptProgress::show(std::string line) {
-    if (!shown_) return;
-    line_ = std::move(line);
-    pending_ = true;
-    if (next_.passed()) refresh();
-}
-
-void ScriptProgress::refresh() {
-    if (!pending_) return;
-    write(line_);
-    pending_ = false;
+    if (!shown_ || !next_.passed()) return;
+    write(line);
     next_ = Deadline::after(progress_interval);
 }
 
 void ScriptProgress::finish(const std::string& line) {
     if (!shown_) return;
     write(line);
-    pending_ = false;
     end_line();
 }
 
@@ -200,17 +170,17 @@ void refuse_frame(ScriptReport& report, const RunTimeError& failure, const Scrip
     throw;
 }
 
-void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seconds,
-                      ScriptReport& report) {
+std::optional<RunEnd> open_script_port(SerialLink& link, RunLoop& run, const ScriptPort& port,
+                                       double wait_seconds, ScriptReport& report) {
     const std::string path =
         port.number ? serial_device_path(*port.number == 1.0F ? 1 : 2) : port.device;
     const auto give_up = Deadline::after(std::chrono::duration_cast<Deadline::Clock::duration>(
         std::chrono::duration<double>(wait_seconds)));
     for (;;) {
-        check_script_end();
+        if (const auto end = run.asked_end()) return end;
         try {
             link.open_device(path);
-            return;
+            return std::nullopt;
         } catch (const RunTimeError& failure) {
             if (failure.number() != error::device_unavailable) throw;
             const PortRefusal refusal = why_port_refused(path);
@@ -220,22 +190,33 @@ void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seco
             }
         }
         const auto next = Deadline::after(port_retry);
-        sleep_until(next.left() < give_up.left() ? next : give_up, nullptr);
+        if (const auto end = run.pause_until(next.left() < give_up.left() ? next : give_up)) {
+            return end;
+        }
     }
 }
 
-void script_pause(Deadline::Clock::duration length, InputWatch* progress) {
-    sleep_until(Deadline::after(length), progress);
+int finish_script_run(RunLoop& run, const ScriptReport& report, RunEnd end) {
+    if (end == RunEnd::done) {
+        run.finish(end);
+        // An end signal that came during the last drain still ends the run as it asked.
+        const auto late = run.asked_end();
+        if (!late) return 0;
+        end = *late;
+    }
+    // Without a console Ctrl+C is SIGINT: a run here is never broken by a key.
+    const int signal = pending_end_signal() != 0 ? pending_end_signal() : interrupt_signal;
+    std::string text = "ended by " + signal_name(signal);
+    if (!report.done_so_far.empty()) text += " after " + report.done_so_far;
+    report.say(text);
+    run.finish(end);
+    return signal_status(signal);
 }
 
 std::string hex_byte(std::uint8_t byte) {
     char text[4];
     std::snprintf(text, sizeof text, "%02X", byte);
     return text;
-}
-
-void check_script_end() {
-    if (const int signal = pending_end_signal()) end_by_signal(signal);
 }
 
 }  // namespace tick

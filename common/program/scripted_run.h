@@ -7,15 +7,17 @@
 //                    into its exit status and at most one line on standard error
 //   ScriptProgress   the progress line kept current on standard error, when that is a terminal
 //   ScriptPort       the port that --port or the settings give: a port number or a device
-//   open_script_port opens it, trying a port held by another program again for --wait seconds
-//   script_pause     the pause after a frame, ended early by an end signal
-//   check_script_end ends the run as an end signal asks, between two frames
+//   open_script_port opens it, trying a port held by another program again for --wait seconds,
+//                    waiting between the tries in the run's loop (run_loop.h)
+//   finish_script_run ends the run as its loop tells (done, or an end signal) and gives the
+//                    exit status
 //   PlannedFrames    the frames that a run would send, formed by the run's own code without a
 //                    port, so that a frame that would fail part-way is found before the first
 //                    byte goes out
 //
 // The exit statuses: 0 done, 1 nothing to load, 2 a bad command line, the run-time error's
-// number, 128 + n an end signal (130 Ctrl+C, on every system).
+// number, 128 + n an end signal (130 Ctrl+C, on every system). A run has no console: its loop
+// waits for room on the line, the end signal's wake and the pause's end, and tells how it ended.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +28,7 @@
 #include <vector>
 
 #include "deadline.h"
-#include "input_watch.h"
+#include "program_end.h"
 #include "run_time_error.h"
 #include "script_line.h"
 #include "serial_link.h"
@@ -35,6 +37,7 @@ namespace tick {
 
 inline constexpr int nothing_to_load_status = 1;
 
+class RunLoop;
 class ScriptProgress;
 
 struct ScriptReport {
@@ -60,34 +63,28 @@ int script_usage_error(std::string_view program, std::string_view message);
 int run_script_line(std::span<const std::string> arguments, std::string_view program,
                     ScriptedProgram form, const std::function<int(const ScriptLine& line)>& run);
 
-class ScriptProgress final : public InputWatch {
+class ScriptProgress {
   public:
     // Shown only when `shown` (standard error is a terminal and --quiet was not given).
     explicit ScriptProgress(bool shown) : shown_(shown) {}
-    ~ScriptProgress() override { end_line(); }
+    ~ScriptProgress() { end_line(); }
     ScriptProgress(const ScriptProgress&) = delete;
     ScriptProgress& operator=(const ScriptProgress&) = delete;
 
-    // The line as it stands now; sent at once, or when it is next due (every 100 ms).
+    // The line as it stands now: sent at once when the last was sent 100 ms ago or more, else
+    // kept for the next show or the end, so that fast rows do not flood the terminal.
     void show(std::string line);
     // The line of what was done, in place of the progress line.
     void finish(const std::string& line);
     // Leaves the progress line as it is and starts a new one, for a line that follows it.
     void end_line();
 
-    // A wait on the serial line sends the line when it is due; there are no keys to take.
-    void take_input() override {}
-    Deadline refresh_due() const override { return pending_ ? next_ : Deadline(); }
-    void refresh() override;
-
   private:
     void write(const std::string& line);
 
     bool shown_;
-    bool pending_ = false;    // the line changed since it was last sent
     bool on_screen_ = false;  // a progress line stands on the terminal's current line
     std::size_t width_ = 0;   // the characters of the line last sent
-    std::string line_;
     Deadline next_ = Deadline::after(Deadline::Clock::duration::zero());
 };
 
@@ -111,14 +108,17 @@ ScriptPort script_port(const PortChoice& choice);
                                const ScriptPort& port, std::string what);
 
 // Opens `link` on the port; a port held by another program is tried again until `wait_seconds`
-// have passed, an end signal ending the wait. A port that cannot be had is "Device
-// unavailable", with its reason in the report.
-void open_script_port(SerialLink& link, const ScriptPort& port, double wait_seconds,
-                      ScriptReport& report);
+// have passed, the run's loop pausing between the tries. A port that cannot be had is "Device
+// unavailable", with its reason in the report. Tells the end that an end signal asked for
+// meanwhile, if any.
+std::optional<RunEnd> open_script_port(SerialLink& link, RunLoop& run, const ScriptPort& port,
+                                       double wait_seconds, ScriptReport& report);
 
-void script_pause(Deadline::Clock::duration length, InputWatch* progress);
-
-void check_script_end();
+// Ends the run as `end` says and gives the exit status. Done: the link delivers what it
+// accepted and closes, status 0 ("Device I/O error" when it cannot). An end signal (Ctrl+C
+// comes as SIGINT): its line first, with what was sent by then, then the link closes within an
+// end's bound, status 128 + its number; one that comes during the last drain ends the run so too.
+int finish_script_run(RunLoop& run, const ScriptReport& report, RunEnd end);
 
 class PlannedFrames final : public FrameSink {
   public:
