@@ -34,7 +34,7 @@ constexpr tick::ProgramAbout about{
     "  --load [BITMAP]    load without the menu, as Enter does, and exit; BITMAP is a\n"
     "                     file as named, or - for standard input; without it, the\n"
     "                     bitmap that the settings name\n"
-    "  --port P           1 or 2, or a device (/dev/ttyUSB0, COM5)\n"
+    "  --port P           1 or 2, or a serial device by name (--ports lists them)\n"
     "  --offset A         the load offset, up to 65536\n"
     "  --pause F          the pause factor (about F ms after each row)\n"
     "  --settings FILE    take what the options leave out from FILE, not TICKGFX.INI;\n"

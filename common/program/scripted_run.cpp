@@ -113,7 +113,7 @@ int run_script_line(std::span<const std::string> arguments, std::string_view pro
     return run(std::get<ScriptLine>(line));
 }
 
-void ScriptProgress::show(std::string line) {
+void ScriptProgress::show(const std::string& line) {
     if (!shown_ || !next_.passed()) return;
     write(line);
     next_ = Deadline::after(progress_interval);

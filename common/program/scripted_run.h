@@ -73,7 +73,7 @@ class ScriptProgress {
 
     // The line as it stands now: sent at once when the last was sent 100 ms ago or more, else
     // kept for the next show or the end, so that fast rows do not flood the terminal.
-    void show(std::string line);
+    void show(const std::string& line);
     // The line of what was done, in place of the progress line.
     void finish(const std::string& line);
     // Leaves the progress line as it is and starts a new one, for a line that follows it.
