@@ -24,9 +24,15 @@ struct LocalFree {
 
 // The console behind a standard stream, or null when the stream goes elsewhere.
 HANDLE console_of(std::FILE* stream) {
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    const DWORD which = stream == stdin    ? STD_INPUT_HANDLE
+                        : stream == stdout ? STD_OUTPUT_HANDLE
+                                           : STD_ERROR_HANDLE;
+    const HANDLE handle = ::GetStdHandle(which);
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || ::GetConsoleMode(handle, &mode) == 0) return nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::GetConsoleMode(handle, &mode) == 0) {
+        return nullptr;
+    }
     return handle;
 }
 
