@@ -1,6 +1,6 @@
 # How the project's own targets are built: their warnings, the checks of the sanitize and fuzz
 # builds, and the libraries of the subsystems. Every flag belongs to a target, so that code from
-# elsewhere (GoogleTest built from its sources, stb) keeps its own.
+# elsewhere (GoogleTest built from its sources) keeps its own.
 
 option(TICK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(TICK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)

@@ -41,21 +41,75 @@ std::string why_not_used(const std::string& path, const RunTimeError& error) {
     throw BitmapToolFailure(bitmap_status::file, message);
 }
 
+// Up to `limit` bytes of the file, and whether there are more.
+std::string read_up_to(const File& file, std::size_t limit, bool& more) {
+    std::string content;
+    char buffer[65536];
+    more = false;
+    for (;;) {
+        const std::size_t n = read_some(file, buffer);
+        if (n == 0) break;
+        if (n > limit - content.size()) {
+            more = true;
+            break;
+        }
+        content.append(buffer, n);
+    }
+    return content;
+}
+
+std::string bytes_at(const File& file, std::uint64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    bytes.resize(read_at(file, offset, bytes));
+    return bytes;
+}
+
 }  // namespace
 
 std::string read_whole_file(const std::string& path, std::string_view missing) {
     try {
         const File file = open_for_reading(path);
-        std::string content;
-        char buffer[65536];
-        for (;;) {
-            const std::size_t n = read_some(file, buffer);
-            if (n == 0) break;
-            content.append(buffer, n);
+        bool more = false;
+        return read_up_to(file, std::string().max_size(), more);
+    } catch (const RunTimeError& error) {
+        fail_on_file(path, error, missing);
+    }
+}
+
+FileEnds read_file_ends(const std::string& path, std::size_t head, std::size_t tail) {
+    try {
+        const File file = open_for_reading(path);
+        FileEnds ends;
+        ends.length = file_size(file);
+        if (ends.length <= head + tail) {
+            ends.whole = true;
+            ends.head = bytes_at(file, 0, static_cast<std::size_t>(ends.length));
+        } else {
+            ends.head = bytes_at(file, 0, head);
+            ends.tail = bytes_at(file, ends.length - tail, tail);
+        }
+        // A file that changes while it is read is taken as far as it was read.
+        if (ends.whole) ends.length = ends.head.size();
+        return ends;
+    } catch (const RunTimeError& error) {
+        fail_on_file(path, error);
+    }
+}
+
+std::string read_file_at_most(const std::string& path, std::size_t limit) {
+    try {
+        const File file = open_for_reading(path);
+        bool more = false;
+        std::string content = read_up_to(file, limit, more);
+        if (more) {
+            throw BitmapToolFailure(bitmap_status::cannot_draw,
+                                    path + ": the file is larger than the " +
+                                        std::to_string(limit >> 20) +
+                                        " MiB that a picture may take");
         }
         return content;
     } catch (const RunTimeError& error) {
-        fail_on_file(path, error, missing);
+        fail_on_file(path, error);
     }
 }
 

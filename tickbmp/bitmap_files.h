@@ -15,6 +15,21 @@ std::string read_whole_file(const std::string& path, std::string_view missing = 
 // Standard input to its end, its bytes unchanged.
 std::string read_standard_input();
 
+// A file that may be larger than a caller wants: its first `head` and last `tail` bytes, or
+// all of it (in `head`, `whole` set) when they would meet.
+struct FileEnds {
+    std::uint64_t length = 0;
+    bool whole = false;
+    std::string head;
+    std::string tail;
+};
+
+FileEnds read_file_ends(const std::string& path, std::size_t head, std::size_t tail);
+
+// The whole file when it has at most `limit` bytes; a longer one is a BitmapToolFailure with
+// status 4, read no further.
+std::string read_file_at_most(const std::string& path, std::size_t limit);
+
 // A file's content as the bytes that the bitmap code reads.
 inline std::span<const std::uint8_t> byte_view(std::string_view content) {
     return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};

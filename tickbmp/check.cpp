@@ -82,10 +82,9 @@ struct RowMapping {
     bool any_colour_1 = false;
 };
 
-RowMapping map_rows(std::span<const std::uint8_t> file, const BmpHeader& header,
-                    std::uint64_t rows) {
+RowMapping map_rows(const BmpFileView& file, const BmpHeader& header, std::uint64_t rows) {
     RowMapping map;
-    const std::uint64_t length = file.size();
+    const std::uint64_t length = file.length;
     const std::uint64_t data = header.data_offset;
     const std::uint64_t data_end = data + 4 * rows;
     const bool top_down = header.height < 0;
@@ -109,9 +108,15 @@ RowMapping map_rows(std::span<const std::uint8_t> file, const BmpHeader& header,
             map.in_place = map.in_place && row == n;
         }
     }
-    // Colour 1 matters only when a pixel of the picture has it.
+    // Colour 1 matters only when a pixel of the picture has it; of a large file only the rows
+    // that the view holds are looked at.
+    const std::uint64_t tail_at = length - file.tail.size();
     for (std::uint64_t at = data; at < data_end && at < length; at += 4) {
-        map.any_colour_1 = map.any_colour_1 || (file[at] & pixel_mask) != 0;
+        if (at >= file.head.size() && at < tail_at) {
+            at += (tail_at - at + 3) / 4 * 4;
+            if (at >= data_end || at >= length) break;
+        }
+        map.any_colour_1 = map.any_colour_1 || (*file.at(at) & pixel_mask) != 0;
     }
     return map;
 }
@@ -291,13 +296,21 @@ void describe_colours(Findings& findings, const BmpHeader& header, bool colour_1
 
 }  // namespace
 
-BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offset) {
+std::optional<std::uint8_t> BmpFileView::at(std::uint64_t offset) const {
+    if (offset < head.size()) return head[offset];
+    if (offset < length && length - offset <= tail.size()) {
+        return tail[tail.size() - (length - offset)];
+    }
+    return std::nullopt;
+}
+
+BmpVerdict check_bmp(const BmpFileView& file, std::uint32_t load_offset) {
     BmpVerdict verdict;
     Findings findings(verdict.findings, load_offset);
-    const std::uint64_t length = file.size();
-    const std::optional<BmpHeader> header = read_bmp_header(file);
+    const std::uint64_t length = file.length;
+    const std::optional<BmpHeader> header = read_bmp_header(file.head);
     if (!header) {
-        const bool bmp = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
+        const bool bmp = file.head.size() >= 2 && file.head[0] == 'B' && file.head[1] == 'M';
         findings.add(std::string(bmp ? "its headers are cut short or of no known kind"
                                      : "it does not begin with \"BM\": it is no BMP file") +
                      "; tickgfx sends its bytes as columns all the same: garbage.");
@@ -334,8 +347,10 @@ BmpVerdict check_bmp(std::span<const std::uint8_t> file, std::uint32_t load_offs
 }
 
 int run_check(const CheckOptions& options) {
-    const std::string file = read_whole_file(options.file);
-    const CheckReport report = check_report(options, byte_view(file));
+    const FileEnds file = read_file_ends(options.file, check_head_bytes, check_tail_bytes);
+    const BmpFileView view{file.length, byte_view(file.head),
+                           byte_view(file.whole ? file.head : file.tail)};
+    const CheckReport report = check_report(options, view);
     write_standard_text(StandardStream::output, report.text);
     return report.sound ? 0 : 1;
 }

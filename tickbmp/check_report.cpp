@@ -76,7 +76,7 @@ std::string wrap_text(const std::string& text, const std::string& first, const s
     return out;
 }
 
-CheckReport check_report(const CheckOptions& options, std::span<const std::uint8_t> file) {
+CheckReport check_report(const CheckOptions& options, const BmpFileView& file) {
     const BmpVerdict verdict = check_bmp(file, options.offset);
     CheckReport report;
     report.sound = verdict.sound;
@@ -89,7 +89,8 @@ CheckReport check_report(const CheckOptions& options, std::span<const std::uint8
         report.text += wrap_text(finding, "- ", "  ");
     }
 
-    std::vector<std::uint8_t> sent = loader_columns(file);
+    // The tail holds every row that the loader sends.
+    std::vector<std::uint8_t> sent = loader_columns(file.tail);
     // Past address 65535 tickgfx stops: the rows from there never reach the board.
     const std::size_t room = line_max_columns - options.offset;
     if (sent.size() > room) sent.resize(room);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "check.h"
 #include "options.h"
 
 namespace tick {
@@ -23,7 +24,11 @@ struct CheckReport {
     std::string text;
 };
 
-CheckReport check_report(const CheckOptions& options, std::span<const std::uint8_t> file);
+CheckReport check_report(const CheckOptions& options, const BmpFileView& file);
+
+inline CheckReport check_report(const CheckOptions& options, std::span<const std::uint8_t> file) {
+    return check_report(options, BmpFileView::whole(file));
+}
 
 // `text` wrapped at spaces into lines of at most `width` characters (a word longer than that
 // is cut), the first line led by `first`, the others by `rest`.

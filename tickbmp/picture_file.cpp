@@ -1,38 +1,57 @@
 #include "picture_file.h"
 
-#include <stb_image.h>
-
-#include <climits>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <vector>
 
 #include "bmp_reader.h"
+#include "picture_decoder.h"
 
 namespace tick {
 
 namespace {
 
-struct StbFree {
-    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+// A frame's rows laid on a transparent screen.
+class FramePlacer final : public PictureRows {
+  public:
+    FramePlacer(const PictureHeader& header, PictureRows& screen)
+        : header_(header), screen_(screen), line_(std::size_t{4} * header.width, 0) {
+        while (y_ < header_.frame.top) emit();
+    }
+
+    void row(std::span<const std::uint8_t> rgba) override {
+        if (y_ >= header_.frame.top + header_.frame.height) return;
+        const std::size_t count = std::min<std::size_t>(rgba.size(), 4 * header_.frame.width);
+        std::copy_n(rgba.begin(), count, line_.begin() + 4 * header_.frame.left);
+        emit();
+        std::fill(line_.begin(), line_.end(), 0);
+    }
+
+    // The screen's rows below the frame.
+    void finish() {
+        while (y_ < header_.height) emit();
+    }
+
+  private:
+    void emit() {
+        screen_.row(line_);
+        ++y_;
+    }
+
+    const PictureHeader& header_;
+    PictureRows& screen_;
+    std::vector<std::uint8_t> line_;
+    std::uint32_t y_ = 0;
 };
 
 }  // namespace
 
-std::variant<Picture, PictureRefusal> read_picture(std::span<const std::uint8_t> file) {
-    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return read_bmp_picture(file);
-    if (file.size() > INT_MAX) return PictureRefusal{"too large a file for a picture"};
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(
-        file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4));
-    if (!pixels) {
-        return PictureRefusal{std::string("not a picture that can be read (") +
-                              stbi_failure_reason() + ")"};
-    }
-    const auto w = static_cast<std::size_t>(width);
-    const auto h = static_cast<std::size_t>(height);
-    return Picture{w, h, std::vector<std::uint8_t>(pixels.get(), pixels.get() + w * h * 4)};
+std::optional<PictureRefusal> read_picture(std::span<const std::uint8_t> file,
+                                           const PictureHeader& header, PictureRows& rows) {
+    if (header.format == PictureFormat::bmp) return read_bmp_rows(file, rows);
+    FramePlacer placer(header, rows);
+    if (auto refused = decode_picture(file, header, placer)) return refused;
+    placer.finish();
+    return std::nullopt;
 }
 
 }  // namespace tick

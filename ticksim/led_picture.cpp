@@ -1,8 +1,9 @@
 #include "led_picture.h"
 
-#include <stb_image_write.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 
 #include "failure.h"
 
@@ -19,9 +20,35 @@ void fill(RgbImage& image, std::uint32_t left, std::uint32_t top, const Colour& 
     }
 }
 
-void append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
+// libpng reports a failure (only running out of memory, here) by a long jump, which lands in
+// write_png, where no object needs destroying.
+struct PngTarget {
+    std::string* png = nullptr;
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void fail(png_structp png, png_const_charp /*message*/) {
+    std::longjmp(static_cast<PngTarget*>(png_get_error_ptr(png))->jump, 1);
+}
+
+void append(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<PngTarget*>(png_get_io_ptr(png))->png->append(reinterpret_cast<const char*>(data),
+                                                             size);
+}
+
+void flush(png_structp /*png*/) {}
+
+bool write_png(PngTarget& target, png_structp png, png_infop info, const RgbImage& image) {
+    if (setjmp(target.jump) != 0) return false;
+    png_set_write_fn(png, &target, append, flush);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        png_write_row(png, image.pixels.data() + std::size_t{3} * image.width * y);
+    }
+    png_write_end(png, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -55,12 +82,12 @@ RgbImage led_picture(const LineView& line) {
 
 std::string png_file(const RgbImage& image) {
     std::string png;
-    const int stride = static_cast<int>(3 * image.width);
-    if (stbi_write_png_to_func(append, &png, static_cast<int>(image.width),
-                               static_cast<int>(image.height), 3, image.pixels.data(),
-                               stride) == 0) {
-        throw SimulatorFailure("cannot make the PNG picture: out of memory");
-    }
+    PngTarget target{&png};
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &target, fail, nullptr);
+    png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
+    const bool written = info != nullptr && write_png(target, writer, info, image);
+    png_destroy_write_struct(&writer, &info);
+    if (!written) throw SimulatorFailure("cannot make the PNG picture: out of memory");
     return png;
 }
 

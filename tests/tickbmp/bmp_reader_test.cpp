@@ -165,10 +165,47 @@ TEST(BmpReader, BitFieldsCarryAlphaAndScaleNarrowChannels) {
     EXPECT_EQ(picture.rgba, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 136, 85, 119}));
 }
 
+// `file` with its pixel data replaced by `data`.
+std::vector<std::uint8_t> with_pixel_data(std::vector<std::uint8_t> file,
+                                          const std::vector<std::uint8_t>& data) {
+    const std::size_t offset = file[10] | file[11] << 8;
+    file.resize(offset);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+TEST(BmpReader, RunLengthDataGivesItsPixelsAndSkippedOnesTakeColourZero) {
+    const std::vector<BmpColour> three = {red, blue, {0, 255, 0}};
+    // Top row first: a delta skips two pixels, then a run; a literal of three and a run of
+    // one; a run of four.
+    const std::vector<std::vector<std::uint32_t>> indices = {
+        {0, 0, 2, 2}, {0, 1, 2, 1}, {1, 1, 1, 1}};
+    const std::vector<std::uint8_t> rle8 = {4, 1, 0, 0,                   // the bottom row
+                                            0, 3, 0, 1, 2, 0, 1, 1, 0, 0,  // literal, padded
+                                            0, 2, 2, 0, 2, 2, 0, 1};       // delta, run, end
+    const std::vector<std::uint8_t> rle4 = {4, 0x11, 0, 0, 0, 4, 0x01, 0x21, 0, 0,
+                                            0, 2,    2, 0, 2, 0x22, 0, 1};
+    const Picture expected = read(make_bmp({40, 8, false, 0, {}, three}, indices));
+    const auto rle8_file = with_pixel_data(make_bmp({40, 8, false, 1, {}, three}, indices), rle8);
+    const auto rle4_file = with_pixel_data(make_bmp({40, 4, false, 2, {}, three}, indices), rle4);
+    EXPECT_EQ(read(rle8_file).rgba, expected.rgba);
+    EXPECT_EQ(read(rle4_file).rgba, expected.rgba);
+    // Without its end mark, or past the end of a literal, the data is cut short.
+    for (const auto& file : {rle8_file, rle4_file}) {
+        EXPECT_EQ(refusal_of({file.begin(), file.end() - 2}),
+                  "a BMP whose compressed pixels are cut short");
+    }
+    EXPECT_EQ(refusal_of(with_pixel_data(rle8_file, {0, 5, 1, 2})),
+              "a BMP whose compressed pixels are cut short");
+}
+
 TEST(BmpReader, WhatItCannotReadIsRefusedWithTheReason) {
     const std::vector<BmpColour> two = {red, blue};
-    const auto run_length = make_bmp({40, 8, false, 1, {}, two}, values(0, 1));
-    EXPECT_EQ(refusal_of(run_length), "a compressed BMP is not read");
+    // Run-length compression of 8 bits at 4 bits per pixel, and a PNG inside a BMP.
+    const auto mismatched = make_bmp({40, 4, false, 1, {}, two}, values(0, 1));
+    EXPECT_EQ(refusal_of(mismatched), "a BMP compressed by method 1 at 4 bits per pixel is not read");
+    const auto png_inside = make_bmp({40, 24, false, 5, {}, {}}, values(0, 1));
+    EXPECT_EQ(refusal_of(png_inside), "a BMP compressed by method 5 at 24 bits per pixel is not read");
     const auto odd = make_bmp({40, 3, false, 0, {}, two}, {{0}});
     EXPECT_EQ(refusal_of(odd), "a BMP of 3 bits per pixel is not read");
 

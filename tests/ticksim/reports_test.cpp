@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -196,18 +196,16 @@ TEST(LedPicture, ThePngFileHoldsThePictureExactly) {
     const std::vector<std::optional<std::uint8_t>> columns = {0x5A, std::nullopt, 0xC3, 0xFF};
     const RgbImage image = led_picture({0, columns, false});
     const std::string png = png_file(image);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
-                              static_cast<int>(png.size()), &width, &height, &channels, 3),
-        stbi_image_free);
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(channels, 3);
-    ASSERT_EQ(static_cast<std::uint32_t>(width), image.width);
-    ASSERT_EQ(static_cast<std::uint32_t>(height), image.height);
-    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), decoded.get()));
+    png_image decoded{};
+    decoded.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&decoded, png.data(), png.size()), 0);
+    EXPECT_EQ(decoded.format & PNG_FORMAT_FLAG_COLOR, PNG_FORMAT_FLAG_COLOR);
+    ASSERT_EQ(decoded.width, image.width);
+    ASSERT_EQ(decoded.height, image.height);
+    decoded.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(decoded));
+    ASSERT_NE(png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr), 0);
+    EXPECT_EQ(pixels, image.pixels);
 }
 
 }  // namespace

@@ -11,16 +11,16 @@ TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 
 
 class PlainBuild(unittest.TestCase):
-    def test_without_stb_the_helpers_are_left_out(self):
+    def test_without_a_picture_library_the_helpers_are_left_out(self):
         folder = tempfile.mkdtemp(prefix="tick-plain-")
         self.addCleanup(shutil.rmtree, folder, True)
         cmake = os.environ["CMAKE_COMMAND"]
         configured = subprocess.run(
-            [cmake, "-S", TOP, "-B", folder, "-DTICK_STB_DIR=" + os.path.join(folder, "none"),
+            [cmake, "-S", TOP, "-B", folder, "-DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON",
              "-DTICK_TESTS=AUTO"], capture_output=True, timeout=300)
         self.assertEqual(configured.returncode, 0, configured.stderr)
         self.assertIn(b"tickbmp and ticksim are left out", configured.stdout)
-        self.assertIn(b"sudo apt-get install libstb-dev zlib1g-dev", configured.stdout)
+        self.assertIn(b"sudo apt-get install zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev", configured.stdout)
         built = subprocess.run([cmake, "--build", folder, "-j", "4", "--target", "tickgfx"],
                                capture_output=True, timeout=600)
         self.assertEqual(built.returncode, 0, built.stdout[-3000:])
@@ -32,10 +32,10 @@ class PlainBuild(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, True)
         configured = subprocess.run(
             [os.environ["CMAKE_COMMAND"], "-S", TOP, "-B", folder,
-             "-DTICK_STB_DIR=" + os.path.join(folder, "none"), "-DTICK_TESTS=ON"],
+             "-DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON", "-DTICK_TESTS=ON"],
             capture_output=True, timeout=300)
         self.assertNotEqual(configured.returncode, 0)
-        self.assertIn(b"The tests need stb_image and zlib", configured.stderr)
+        self.assertIn(b"The tests need the helper programs' libraries", configured.stderr)
 
 
 if __name__ == "__main__":

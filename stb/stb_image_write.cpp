@@ -1,3 +1,0 @@
-// The one place that holds stb_image_write's implementation.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
