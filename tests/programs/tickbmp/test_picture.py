@@ -3,13 +3,16 @@ bitmap that reached the controller, --as-is mending a bitmap already turned, and
 that leave OUT as it was."""
 
 import os
+import resource
 import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zlib
 
+import picture_files
 from bmp_file import bmp_file, loader_rows
 from program_harness import ProgramRun, loader_settings, program_path
 from test_check import FIXTURES, intended_columns
@@ -78,6 +81,84 @@ def tall_banner():
                 row.append(COLOURS[c])
         pixels.append(row)
     return pixels
+
+
+# 64 by 8 in stripes of 8 columns, black, white, black ...: every 8 by 8 block of a JPEG is one
+# colour, so its pixels lie far from any threshold.
+STRIPES = [["#" if (x // 8) % 2 == 0 else "." for x in range(64)] for _ in range(8)]
+STRIPE_COLUMNS = [0xFF if (x // 8) % 2 == 0 else 0 for x in range(64)]
+# The banner's colours as palette indices.
+INDEX = {c: i for i, c in enumerate(COLOURS)}
+PALETTE = [COLOURS[c][:3] for c in COLOURS]
+
+
+def format_cases():
+    """(name, file, the columns its pixels call for) for each kind of picture that is read."""
+    banner = columns_of(BANNER, "#gr")
+    grey_levels = {"#": 0, "g": 60, ".": 255}
+    grey_banner = [[grey_levels.get(c, 255) for c in row] for row in BANNER]
+    indices = [[INDEX[c] for c in row] for row in BANNER]
+    alphas = [COLOURS[c][3] for c in COLOURS]
+    wide = [row + "." * 16 for row in BANNER]
+    return [
+        ("16-bit grey PNG",
+         picture_files.png([[(v * 257,) for v in row] for row in grey_banner], 0, 16),
+         columns_of(BANNER, "#g")),
+        ("16-bit RGBA PNG",
+         picture_files.png([[tuple(v * 257 for v in COLOURS[c]) for c in row] for row in BANNER],
+                           6, 16), banner),
+        ("palette PNG with a transparent entry",
+         picture_files.png([[(i,) for i in row] for row in indices], 3, 8, PALETTE, alphas),
+         banner),
+        ("4-bit palette PNG", picture_files.png([[(i,) for i in row] for row in indices], 3, 4,
+                                                PALETTE, alphas), banner),
+        ("interlaced PNG", picture_files.png(drawn(BANNER), interlace=True), banner),
+        ("interlaced 2-bit grey PNG",
+         picture_files.png([[(3 * v // 255,) for v in row] for row in grey_banner], 0, 2,
+                           interlace=True), columns_of(BANNER, "#g")),
+        ("grey JPEG", picture_files.jpeg(drawn(STRIPES), "-colorspace", "Gray", "-quality", "95"),
+         STRIPE_COLUMNS),
+        ("progressive JPEG", picture_files.jpeg(drawn(STRIPES), "-interlace", "JPEG", "-quality",
+                                                "95"), STRIPE_COLUMNS),
+        ("GIF with a transparent colour",
+         picture_files.gif(16, 8, PALETTE, [(0, 0, indices)], transparent=INDEX["t"]), banner),
+        # Without a transparent colour 't' is black.
+        ("interlaced GIF", picture_files.gif(16, 8, PALETTE, [(0, 0, indices)], interlace=True),
+         columns_of(BANNER, "#grt")),
+        ("animated GIF: its first frame",
+         picture_files.gif(16, 8, PALETTE, [(0, 0, indices), (0, 0, [[0] * 16] * 8)],
+                           transparent=INDEX["t"]), banner),
+        ("GIF whose first frame covers part of its screen",
+         picture_files.gif(32, 8, PALETTE, [(16, 2, [row[:8] for row in indices[:5]])]),
+         [0] * 16 + [(c << 2) & 0xFF for c in columns_of([r[:8] for r in BANNER[:5]], "#gr")] +
+         [0] * 8),
+        ("wide banner PNG", png_file(drawn(wide)), columns_of(wide, "#gr")),
+    ]
+
+
+def damaged_cases():
+    """(name, file, status, the reason after the file's name) for files that are refused."""
+    banner = png_file(drawn(BANNER))
+    bad_sum = bytearray(banner)
+    bad_sum[-13] ^= 1  # the last byte of IDAT's checksum, before IEND's 12 bytes
+    jpeg = picture_files.jpeg(drawn(STRIPES), "-quality", "95")
+    outside = bytearray(picture_files.gif(16, 8, PALETTE, [(0, 0, [[0] * 16] * 8)]))
+    descriptor = outside.index(b"\x2C", 13 + 3 * 256)
+    outside[descriptor + 1] = 10  # the frame's left edge: 10 + 16 columns on a screen of 16
+    cases = [(name, data, 4, "the picture is ") for name, data in picture_files.huge_headers()]
+    cases[-2:] = [(name, data, 4, "the picture is 65535 by 65535 pixels, more than the 16777216")
+                  for name, data, _, _ in cases[-2:]]
+    return cases + [
+        ("truncated PNG", banner[:len(banner) // 2], 3, "a PNG cut short"),
+        ("PNG with a bad checksum", bytes(bad_sum), 3,
+         "a damaged PNG (the checksum of its IDAT chunk is wrong)"),
+        ("JPEG cut in half", jpeg[:len(jpeg) // 2], 3, "a JPEG cut short"),
+        ("GIF frame outside its screen", bytes(outside), 3,
+         "a damaged GIF (its first frame, 16 by 8 pixels at 10, 0, lies outside its screen"),
+        ("16-bit PGM", b"P5 64 8 65535\n" + bytes(2 * 64 * 8), 3,
+         "a netpbm picture (PBM, PGM, PPM, PAM) is not read; the formats read are PNG, JPEG, GIF "
+         "and BMP"),
+    ]
 
 
 class Picture(unittest.TestCase):
@@ -190,14 +271,52 @@ class Picture(unittest.TestCase):
                 passed = subprocess.run(check, cwd=self.folder, stdout=subprocess.PIPE, text=True)
                 self.assertEqual(passed.returncode, 0, passed.stdout)
 
+    def test_each_format_gives_the_bitmap_that_its_pixels_call_for(self):
+        for name, data, columns in format_cases():
+            with self.subTest(name):
+                self.write("IN", data)
+                self.assert_lights(self.make("IN"), columns)
+
+    def test_a_palette_bmp_that_imagemagick_compressed_by_run_length(self):
+        self.write("banner.png", png_file(drawn(BANNER)))
+        subprocess.run(["convert", "banner.png", "-type", "Palette", "-compress", "RLE", "BMP3:banner.bmp"],
+                       cwd=self.folder, check=True, timeout=60)
+        self.assertEqual(struct.unpack("<I", self.read("banner.bmp")[30:34])[0], 1)  # RLE8
+        # BMP3 keeps no alpha: the transparent black is black.
+        self.assert_lights(self.make("banner.bmp"), columns_of(BANNER, "#grt"))
+
+    def test_hostile_and_damaged_files_are_refused_in_bounded_memory(self):
+        for name, data, status, reason in damaged_cases():
+            with self.subTest(name):
+                self.write(name, data)
+                self.write("OUT.BMP", b"the old file")
+                started = time.monotonic()
+                process = subprocess.Popen(
+                    [program_path("TICKBMP"), "picture", name, "OUT.BMP"], cwd=self.folder,
+                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                stderr = process.stderr.read().decode()
+                _, code, usage = os.wait4(process.pid, 0)
+                process.returncode = os.waitstatus_to_exitcode(code)
+                process.stderr.close()
+                self.assertEqual(process.returncode, status, stderr)
+                self.assertTrue(stderr.startswith(f"tickbmp: {name}: {reason}"), stderr)
+                self.assertEqual(len(stderr.splitlines()), 1, stderr)
+                self.assertEqual(self.read("OUT.BMP"), b"the old file")
+                self.assertEqual(sorted(os.listdir(self.folder)), sorted([name, "OUT.BMP"]))
+                os.remove(self.path(name))
+                # ru_maxrss is in KiB on Linux; the time is only reported, never judged.
+                self.assertLess(usage.ru_maxrss, 256 * 1024,
+                                f"{usage.ru_maxrss} KiB in {time.monotonic() - started:.2f} s")
+
     def test_what_cannot_be_read_or_drawn_leaves_out_as_it_was(self):
+        # Compressed by run-length of 8 bits, but of 4 bits per pixel.
         rle = (b"BM" + struct.pack("<IHHI", 62 + 8, 0, 0, 62) +
-               struct.pack("<IiiHHIIiiII", 40, 8, 2, 1, 8, 1, 8, 2835, 2835, 2, 2) +
+               struct.pack("<IiiHHIIiiII", 40, 8, 2, 1, 4, 1, 8, 2835, 2835, 2, 2) +
                bytes(8) + bytes([8, 0, 0, 1, 8, 0, 0, 1]))
         # (IN's content, options, status, the message after the file's name)
         cases = [
             (b"not a picture at all\n", [], 3, "not a picture that can be read"),
-            (rle, [], 3, "a compressed BMP is not read"),
+            (rle, [], 3, "a BMP compressed by method 1 at 4 bits per pixel is not read"),
             (png_file(drawn(BANNER)), ["--as-is"], 4,
              "the picture is 16 pixels wide; --as-is takes a bitmap already turned, 8 wide"),
             (None, [], 3, "File not found"),
