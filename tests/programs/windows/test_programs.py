@@ -5,6 +5,7 @@ files and report, the same bytes as the Linux build's."""
 import os
 import re
 import subprocess
+import sys
 import unittest
 
 from bmp_file import bmp_file
@@ -163,6 +164,10 @@ class GraphicsLoader(WineTest):
 
 FONT = "/usr/share/consolefonts/FullCyrSlav-VGA8.psf.gz"
 
+# The picture cases are the Linux tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tickbmp"))
+from test_picture import damaged_cases, format_cases  # noqa: E402
+
 
 @needs_wine
 class BitmapTool(WineTest):
@@ -199,6 +204,32 @@ class BitmapTool(WineTest):
                 # Standard output is text on Windows: each line ends with CR LF there.
                 self.assertEqual(reports[1], reports[0].replace(b"\n", b"\r\n"))
                 self.assertIn("●".encode(), reports[1])
+
+    def test_pictures_give_the_bitmaps_that_the_linux_build_gives(self):
+        # The system's decoders read the same PNG and GIF files to the same pixels; the JPEG
+        # cases lie far from the threshold, where a sample that differs by 2 changes nothing.
+        for name, data, columns in format_cases():
+            with self.subTest(name):
+                bitmaps = []
+                for run in (self.linux, self.run_):
+                    run.write("IN", data)
+                    done = self.tickbmp(run, "picture", "IN", "OUT.BMP")
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    bitmaps.append(run.read("OUT.BMP"))
+                self.assertEqual(bitmaps[1], bitmaps[0])
+
+    def test_hostile_and_damaged_pictures_are_refused_before_the_decoder(self):
+        for name, data, status, reason in damaged_cases():
+            with self.subTest(name):
+                self.run_.write(name, data)
+                self.run_.write("OUT.BMP", b"the old file")
+                done = self.tickbmp(self.run_, "picture", name, "OUT.BMP")
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertTrue(done.stderr.decode().startswith(f"tickbmp: {name}: {reason}"),
+                                done.stderr)
+                self.assertEqual(self.run_.read("OUT.BMP"), b"the old file")
+                self.assertEqual(sorted(self.run_.files()), sorted([name, "OUT.BMP"]))
+                os.remove(self.run_.path(name))
 
     def test_a_missing_character_writes_nothing(self):
         with open(FONT, "rb") as f:
