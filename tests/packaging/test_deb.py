@@ -19,7 +19,7 @@ FILES = ({f"usr/bin/{name}" for name in PROGRAMS}
          | {f"{DOC}/copyright", f"{DOC}/changelog.gz", f"{DOC}/README.md.gz"}
          | {f"{DOC}/examples/{name}" for name in ("TICKSET.INI", "TICKGFX.INI", "PRIVET.BMP")})
 # The libraries that the programs link, as packages.
-LIBRARIES = ("libc6", "libstdc++6", "zlib1g")
+LIBRARIES = ("libc6", "libstdc++6", "zlib1g", "libpng16-16", "libjpeg62-turbo", "libgif7")
 APT_ENVIRONMENT = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
 
 
