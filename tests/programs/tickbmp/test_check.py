@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 from bmp_file import bmp_file
+from measured_run import measured_run
 from program_harness import program_path
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
@@ -154,6 +155,22 @@ class Check(unittest.TestCase):
                 self.assertEqual(done.returncode, 3)
                 self.assertEqual(done.stdout, "")
                 self.assertIn(path, done.stderr)
+
+    def test_a_large_file_is_read_only_where_its_header_and_the_loader_are(self):
+        # 2 GiB, sparse: a sound header for 8 rows, then zeros. The loader reads the last
+        # 256 KiB, so the verdict and the drawing come from the two ends alone.
+        folder = tempfile.mkdtemp(prefix="tick-check-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        path = os.path.join(folder, "HUGE.BMP")
+        with open(path, "wb") as f:
+            f.write(bmp_file([0x00] * 8)[:62])
+            f.truncate(2 << 30)
+        status, out, err, peak = measured_run([program_path("tickbmp"), "check", path])
+        self.assertEqual(status, 1, err)
+        text = out.decode()
+        self.assertIn("the file is 2147483648 bytes", text)
+        self.assertIn("65536 columns, addresses 0 to 65535.", text)
+        self.assertLess(peak, 256 * 1024, f"{peak} KiB")
 
     def test_a_file_the_loader_sends_nothing_of_is_not_drawn(self):
         path = os.path.join(self.folder, "EMPTY.BMP")

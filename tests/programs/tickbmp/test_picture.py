@@ -3,17 +3,16 @@ bitmap that reached the controller, --as-is mending a bitmap already turned, and
 that leave OUT as it was."""
 
 import os
-import resource
 import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 import zlib
 
 import picture_files
 from bmp_file import bmp_file, loader_rows
+from measured_run import measured_run
 from program_harness import ProgramRun, loader_settings, program_path
 from test_check import FIXTURES, intended_columns
 from ticksim_harness import Simulator
@@ -290,23 +289,16 @@ class Picture(unittest.TestCase):
             with self.subTest(name):
                 self.write(name, data)
                 self.write("OUT.BMP", b"the old file")
-                started = time.monotonic()
-                process = subprocess.Popen(
-                    [program_path("TICKBMP"), "picture", name, "OUT.BMP"], cwd=self.folder,
-                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-                stderr = process.stderr.read().decode()
-                _, code, usage = os.wait4(process.pid, 0)
-                process.returncode = os.waitstatus_to_exitcode(code)
-                process.stderr.close()
-                self.assertEqual(process.returncode, status, stderr)
+                status_got, _, err, peak = measured_run(
+                    [program_path("TICKBMP"), "picture", name, "OUT.BMP"], cwd=self.folder)
+                stderr = err.decode()
+                self.assertEqual(status_got, status, stderr)
                 self.assertTrue(stderr.startswith(f"tickbmp: {name}: {reason}"), stderr)
                 self.assertEqual(len(stderr.splitlines()), 1, stderr)
                 self.assertEqual(self.read("OUT.BMP"), b"the old file")
                 self.assertEqual(sorted(os.listdir(self.folder)), sorted([name, "OUT.BMP"]))
                 os.remove(self.path(name))
-                # ru_maxrss is in KiB on Linux; the time is only reported, never judged.
-                self.assertLess(usage.ru_maxrss, 256 * 1024,
-                                f"{usage.ru_maxrss} KiB in {time.monotonic() - started:.2f} s")
+                self.assertLess(peak, 256 * 1024, f"{peak} KiB")
 
     def test_what_cannot_be_read_or_drawn_leaves_out_as_it_was(self):
         # Compressed by run-length of 8 bits, but of 4 bits per pixel.
