@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned head = take_byte(input);
     const unsigned tail = take_byte(input);
     const std::uint32_t offset = take_byte(input) << 8 | take_byte(input);
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(input.bytes.data()),
-                                             input.bytes.size());
+    const std::span<const std::uint8_t> file(
+        reinterpret_cast<const std::uint8_t*>(input.bytes.data()), input.bytes.size());
     // Only a picture whose header the drawing accepts reaches the reader.
     const auto header = read_picture_header(file);
     if (const auto* declared = std::get_if<PictureHeader>(&header);

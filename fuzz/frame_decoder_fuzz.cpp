@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(decoder.count < 4, "at most a frame in hand");
         if (decoded.what == Completed::nothing) continue;
         fuzz::check(decoded.length == since_frame, "a frame of the bytes since the last one");
-        fuzz::check(std::equal(decoded.frame().begin(), decoded.frame().end(), data + i + 1 - since_frame),
-                    "a frame of its own bytes");
+        fuzz::check(
+            std::equal(decoded.frame().begin(), decoded.frame().end(), data + i + 1 - since_frame),
+            "a frame of its own bytes");
         if (decoded.what != Completed::unknown_command_byte) {
-            fuzz::check(decoded.length == frame_length(decoded.bytes[0]), "as long as its command says");
+            fuzz::check(decoded.length == frame_length(decoded.bytes[0]),
+                        "as long as its command says");
         }
         since_frame = 0;
     }

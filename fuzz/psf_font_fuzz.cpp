@@ -24,11 +24,13 @@ void read_font(std::string_view bytes) {
         const PsfFont font = read_psf_font(view, "FONT");
         const std::size_t glyph_bytes =
             static_cast<std::size_t>((font.width + 7) / 8) * static_cast<std::size_t>(font.height);
-        fuzz::check(font.pixels.size() >= font.glyph_count * glyph_bytes, "glyphs inside the pixels");
+        fuzz::check(font.pixels.size() >= font.glyph_count * glyph_bytes,
+                    "glyphs inside the pixels");
         for (const auto& [character, glyph] : font.glyph_of) {
             fuzz::check(glyph < font.glyph_count, "a table entry names a glyph of the font");
         }
-        if (font.glyph_count > 0) glyph_pixel(font, font.glyph_count - 1, font.width - 1, font.height - 1);
+        if (font.glyph_count > 0)
+            glyph_pixel(font, font.glyph_count - 1, font.width - 1, font.height - 1);
     } catch (const BitmapToolFailure&) {
         // A refusal is a normal end.
     }

@@ -98,7 +98,8 @@ std::optional<std::vector<std::uint8_t>> run_length_indices(std::span<const std:
         if (count > 0) {
             // A run: in 4 bits the two nibbles of `code` by turns.
             for (unsigned i = 0; i < count; ++i) {
-                put(bits == 8 ? code : static_cast<std::uint8_t>(i % 2 == 0 ? code >> 4 : code & 15));
+                put(bits == 8 ? code
+                              : static_cast<std::uint8_t>(i % 2 == 0 ? code >> 4 : code & 15));
             }
         } else if (code == 0) {
             x = 0;
@@ -117,7 +118,8 @@ std::optional<std::vector<std::uint8_t>> run_length_indices(std::span<const std:
             if (data.size() - at < padded) return std::nullopt;
             for (unsigned i = 0; i < code; ++i) {
                 const std::uint8_t byte = data[at + (bits == 8 ? i : i / 2)];
-                put(bits == 8 ? byte : static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 15));
+                put(bits == 8 ? byte
+                              : static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 15));
             }
             at += padded;
         }
@@ -138,8 +140,7 @@ class PictureCollector final : public PictureRows {
 
 }  // namespace
 
-std::optional<PictureRefusal> read_bmp_rows(std::span<const std::uint8_t> file,
-                                           PictureRows& rows) {
+std::optional<PictureRefusal> read_bmp_rows(std::span<const std::uint8_t> file, PictureRows& rows) {
     const std::optional<BmpHeader> read = read_bmp_header(file);
     if (!read) return refusal("a BMP whose headers are cut short or of no known size");
     const BmpHeader& header = *read;
@@ -154,8 +155,8 @@ std::optional<PictureRefusal> read_bmp_rows(std::span<const std::uint8_t> file,
                             (header.compression == compression_rle4 && bits == 4);
     if (header.compression != compression_none && !run_length &&
         !(bit_fields && (bits == 16 || bits == 32))) {
-        return refusal("a BMP compressed by method " + std::to_string(header.compression) +
-                       " at " + std::to_string(bits) + " bits per pixel is not read");
+        return refusal("a BMP compressed by method " + std::to_string(header.compression) + " at " +
+                       std::to_string(bits) + " bits per pixel is not read");
     }
     std::optional<Masks> masks;
     if (!paletted) {

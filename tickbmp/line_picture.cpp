@@ -83,7 +83,8 @@ void LineGreysMaker::row(std::span<const std::uint8_t> rgba) {
     if (next_row_ >= height_ || rgba.size() < 4 * width_) return;
     area_weights_of(next_row_++, height_, greys_.rows, [&](std::size_t row, double weight) {
         double* out = rows_.data() + row * width_;
-        for (std::size_t x = 0; x < width_; ++x) out[x] += weight * lightness_on_white(&rgba[4 * x]);
+        for (std::size_t x = 0; x < width_; ++x)
+            out[x] += weight * lightness_on_white(&rgba[4 * x]);
     });
 }
 

@@ -3,8 +3,8 @@
 // row at a time. A GIF frame comes as the frame alone on some versions and laid on its screen
 // on others: the frame's rectangle is taken out of whichever comes.
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -50,10 +50,14 @@ class ComUse {
 
 const char* format_name(PictureFormat format) {
     switch (format) {
-        case PictureFormat::png: return "PNG";
-        case PictureFormat::jpeg: return "JPEG";
-        case PictureFormat::gif: return "GIF";
-        case PictureFormat::bmp: break;
+        case PictureFormat::png:
+            return "PNG";
+        case PictureFormat::jpeg:
+            return "JPEG";
+        case PictureFormat::gif:
+            return "GIF";
+        case PictureFormat::bmp:
+            break;
     }
     return "BMP";
 }
@@ -71,8 +75,9 @@ std::optional<PictureRefusal> decode_picture(std::span<const std::uint8_t> file,
                                              const PictureHeader& header, PictureRows& rows) {
     const ComUse com;
     Held<IWICImagingFactory> factory;
-    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
+    HRESULT result =
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                         IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
     if (FAILED(result)) return failed(header, "cannot start", result);
     Held<IWICStream> stream;
     result = factory->CreateStream(stream.out());

@@ -61,8 +61,8 @@ std::variant<PictureHeader, PictureRefusal> png_header(Bytes file) {
         const Bytes type = file.subspan(at + 4, 4);
         const std::string name(type.begin(), type.end());
         const Bytes data = file.subspan(at + 8, length);
-        const auto sum = static_cast<std::uint32_t>(crc32(
-            crc32(0, type.data(), 4), data.data(), static_cast<uInt>(data.size())));
+        const auto sum = static_cast<std::uint32_t>(
+            crc32(crc32(0, type.data(), 4), data.data(), static_cast<uInt>(data.size())));
         if (sum != big_u32(file, at + 8 + length)) {
             return unreadable("a damaged PNG (the checksum of its " + name + " chunk is wrong)");
         }
@@ -122,8 +122,7 @@ std::variant<PictureHeader, PictureRefusal> gif_header(Bytes file) {
                 return unreadable("a damaged GIF (its first frame, " +
                                   size_text(frame.width, frame.height) + " pixels at " +
                                   std::to_string(frame.left) + ", " + std::to_string(frame.top) +
-                                  ", lies outside its screen of " + size_text(width, height) +
-                                  ")");
+                                  ", lies outside its screen of " + size_text(width, height) + ")");
             }
             ++at;  // the code size
             if (!skip_blocks()) return cut;
@@ -137,8 +136,7 @@ std::variant<PictureHeader, PictureRefusal> gif_header(Bytes file) {
 }
 
 bool is_start_of_frame(std::uint8_t marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-           marker != 0xCC;
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // A JPEG is markers from SOI to EOI, each scan's coded data after its SOS. The walk finds the
@@ -169,8 +167,7 @@ std::variant<PictureHeader, PictureRefusal> jpeg_header(Bytes file) {
             const std::uint32_t height = big_u16(file, at + 3);
             const std::uint32_t width = big_u16(file, at + 5);
             if (width == 0 || height == 0) {
-                return unreadable("a JPEG of " + size_text(width, height) +
-                                  " pixels is not read");
+                return unreadable("a JPEG of " + size_text(width, height) + " pixels is not read");
             }
             // The systems' decoders tell CMYK's inks apart differently, so it is read nowhere.
             if (file[at + 7] == 4) return unreadable("a JPEG in CMYK colours is not read");
@@ -184,9 +181,8 @@ std::variant<PictureHeader, PictureRefusal> jpeg_header(Bytes file) {
                                   " scans is not read");
             }
             // The coded data runs to the next marker that is not a stuffed 0 or a restart.
-            while (at + 1 < file.size() &&
-                   !(file[at] == 0xFF && file[at + 1] != 0 &&
-                     !(file[at + 1] >= 0xD0 && file[at + 1] <= 0xD7))) {
+            while (at + 1 < file.size() && !(file[at] == 0xFF && file[at + 1] != 0 &&
+                                             !(file[at + 1] >= 0xD0 && file[at + 1] <= 0xD7))) {
                 ++at;
             }
         }

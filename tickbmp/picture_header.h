@@ -40,8 +40,7 @@ struct PictureHeader {
 inline constexpr std::uint64_t picture_max_pixels = std::uint64_t{1} << 24;
 inline constexpr unsigned jpeg_max_scans = 100;
 
-std::variant<PictureHeader, PictureRefusal> read_picture_header(
-    std::span<const std::uint8_t> file);
+std::variant<PictureHeader, PictureRefusal> read_picture_header(std::span<const std::uint8_t> file);
 
 // A refusal (cannot_draw set) when the picture has more than picture_max_pixels or would make
 // more than the line's columns: as the line scaled to 8 high, or `as_is`, one column a row.

@@ -86,7 +86,8 @@ bool read_rows(PngSource& source, const PngRead& read, const PictureFrame& frame
         }
     }
     if (passes > 1) {
-        for (std::uint32_t y = 0; y < frame.height; ++y) rows.row({image.data() + y * stride, stride});
+        for (std::uint32_t y = 0; y < frame.height; ++y)
+            rows.row({image.data() + y * stride, stride});
     }
     png_read_end(png, nullptr);
     return true;

@@ -32,8 +32,8 @@ struct PngTarget {
 }
 
 void append(png_structp png, png_bytep data, png_size_t size) {
-    static_cast<PngTarget*>(png_get_io_ptr(png))->png->append(reinterpret_cast<const char*>(data),
-                                                             size);
+    static_cast<PngTarget*>(png_get_io_ptr(png))
+        ->png->append(reinterpret_cast<const char*>(data), size);
 }
 
 void flush(png_structp /*png*/) {}

@@ -180,11 +180,11 @@ TEST(BmpReader, RunLengthDataGivesItsPixelsAndSkippedOnesTakeColourZero) {
     // one; a run of four.
     const std::vector<std::vector<std::uint32_t>> indices = {
         {0, 0, 2, 2}, {0, 1, 2, 1}, {1, 1, 1, 1}};
-    const std::vector<std::uint8_t> rle8 = {4, 1, 0, 0,                   // the bottom row
+    const std::vector<std::uint8_t> rle8 = {4, 1, 0, 0,                    // the bottom row
                                             0, 3, 0, 1, 2, 0, 1, 1, 0, 0,  // literal, padded
                                             0, 2, 2, 0, 2, 2, 0, 1};       // delta, run, end
-    const std::vector<std::uint8_t> rle4 = {4, 0x11, 0, 0, 0, 4, 0x01, 0x21, 0, 0,
-                                            0, 2,    2, 0, 2, 0x22, 0, 1};
+    const std::vector<std::uint8_t> rle4 = {4, 0x11, 0, 0, 0, 4, 0x01, 0x21, 0,
+                                            0, 0,    2, 2, 0, 2, 0x22, 0,    1};
     const Picture expected = read(make_bmp({40, 8, false, 0, {}, three}, indices));
     const auto rle8_file = with_pixel_data(make_bmp({40, 8, false, 1, {}, three}, indices), rle8);
     const auto rle4_file = with_pixel_data(make_bmp({40, 4, false, 2, {}, three}, indices), rle4);
@@ -203,9 +203,11 @@ TEST(BmpReader, WhatItCannotReadIsRefusedWithTheReason) {
     const std::vector<BmpColour> two = {red, blue};
     // Run-length compression of 8 bits at 4 bits per pixel, and a PNG inside a BMP.
     const auto mismatched = make_bmp({40, 4, false, 1, {}, two}, values(0, 1));
-    EXPECT_EQ(refusal_of(mismatched), "a BMP compressed by method 1 at 4 bits per pixel is not read");
+    EXPECT_EQ(refusal_of(mismatched),
+              "a BMP compressed by method 1 at 4 bits per pixel is not read");
     const auto png_inside = make_bmp({40, 24, false, 5, {}, {}}, values(0, 1));
-    EXPECT_EQ(refusal_of(png_inside), "a BMP compressed by method 5 at 24 bits per pixel is not read");
+    EXPECT_EQ(refusal_of(png_inside),
+              "a BMP compressed by method 5 at 24 bits per pixel is not read");
     const auto odd = make_bmp({40, 3, false, 0, {}, two}, {{0}});
     EXPECT_EQ(refusal_of(odd), "a BMP of 3 bits per pixel is not read");
 
