@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(whole.sound == whole.findings.empty(), "sound exactly when nothing was found");
     check(check_report(options, file).sound == whole.sound, "the report tells the verdict");
     // As a large file is seen: a head and a tail that may leave a gap between them.
-    const std::size_t head_size = std::min<std::size_t>(file.size(), head * 4);
-    const std::size_t tail_size = std::min<std::size_t>(file.size(), tail * 4);
+    const std::size_t head_size = std::min<std::size_t>(file.size(), std::size_t{head} * 4);
+    const std::size_t tail_size = std::min<std::size_t>(file.size(), std::size_t{tail} * 4);
     const BmpFileView view{file.size(), file.first(head_size), file.last(tail_size)};
     check_bmp(view, offset);
     check_report(options, view);

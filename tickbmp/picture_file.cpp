@@ -20,8 +20,11 @@ class FramePlacer final : public PictureRows {
 
     void row(std::span<const std::uint8_t> rgba) override {
         if (y_ >= header_.frame.top + header_.frame.height) return;
-        const std::size_t count = std::min<std::size_t>(rgba.size(), 4 * header_.frame.width);
-        std::copy_n(rgba.begin(), count, line_.begin() + 4 * header_.frame.left);
+        const std::size_t count =
+            std::min<std::size_t>(rgba.size(), std::size_t{4} * header_.frame.width);
+        std::copy_n(
+            rgba.begin(), count,
+            line_.begin() + static_cast<std::ptrdiff_t>(std::size_t{4} * header_.frame.left));
         emit();
         std::fill(line_.begin(), line_.end(), 0);
     }
