@@ -59,6 +59,12 @@ bool read_rows(PngSource& source, const PngRead& read, const PictureFrame& frame
     png_infop info = read.info;
     if (setjmp(source.jump) != 0) return false;
     png_set_read_fn(png, &source, read_bytes);
+    // Of the ancillary chunks only the transparency is drawn: the colour profile, gamma and
+    // text chunks are passed over unread, so that their faults (a profile that libpng knows
+    // as wrong) cost nothing. Their checksums have been checked.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT,
+                                reinterpret_cast<png_const_bytep>("tRNS"), 1);
     png_read_info(png, info);
     if (png_get_image_width(png, info) != frame.width ||
         png_get_image_height(png, info) != frame.height) {

@@ -132,7 +132,17 @@ def format_cases():
          [0] * 16 + [(c << 2) & 0xFF for c in columns_of([r[:8] for r in BANNER[:5]], "#gr")] +
          [0] * 8),
         ("wide banner PNG", png_file(drawn(wide)), columns_of(wide, "#gr")),
+        ("PNG with a colour profile that is no profile, a gamma and a damaged text",
+         with_chunks_before_data(png_file(drawn(BANNER)), [
+             (b"iCCP", b"x\0\0" + zlib.compress(b"not a profile at all")),
+             (b"gAMA", (45455).to_bytes(4, "big")), (b"zTXt", b"k\0\0not deflated")]), banner),
     ]
+
+
+def with_chunks_before_data(png, chunks):
+    """The PNG with the chunks (kind, data), their checksums right, before its IDAT."""
+    at = png.index(b"IDAT") - 4
+    return png[:at] + b"".join(picture_files.png_chunk(k, d) for k, d in chunks) + png[at:]
 
 
 def damaged_cases():
