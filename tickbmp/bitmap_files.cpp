@@ -42,8 +42,9 @@ std::string why_not_used(const std::string& path, const RunTimeError& error) {
 }
 
 // Up to `limit` bytes of the file, and whether there are more.
-std::string read_up_to(const File& file, std::size_t limit, bool& more) {
+std::string read_up_to(const File& file, std::size_t limit, bool& more, std::size_t expected = 0) {
     std::string content;
+    content.reserve(expected);
     char buffer[65536];
     more = false;
     for (;;) {
@@ -99,8 +100,12 @@ FileEnds read_file_ends(const std::string& path, std::size_t head, std::size_t t
 std::string read_file_at_most(const std::string& path, std::size_t limit) {
     try {
         const File file = open_for_reading(path);
-        bool more = false;
-        std::string content = read_up_to(file, limit, more);
+        // The size told first, so that a large file is refused unread and a small one is read
+        // into one buffer of its size, never a doubled one.
+        const std::uint64_t size = file_size(file);
+        bool more = size > limit;
+        std::string content;
+        if (!more) content = read_up_to(file, limit, more, static_cast<std::size_t>(size));
         if (more) {
             throw BitmapToolFailure(bitmap_status::cannot_draw,
                                     path + ": the file is larger than the " +

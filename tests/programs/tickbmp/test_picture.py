@@ -310,6 +310,19 @@ class Picture(unittest.TestCase):
                 os.remove(self.path(name))
                 self.assertLess(peak, 256 * 1024, f"{peak} KiB")
 
+    def test_a_file_larger_than_a_picture_may_be_is_refused_unread(self):
+        # 65 MiB, sparse: a PNG signature and nothing more.
+        with open(self.path("BIG.PNG"), "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.truncate(65 << 20)
+        status, _, err, peak = measured_run(
+            [program_path("TICKBMP"), "picture", "BIG.PNG", "OUT.BMP"], cwd=self.folder)
+        self.assertEqual(status, 4, err)
+        self.assertEqual(err.decode(), "tickbmp: BIG.PNG: the file is larger than the 64 MiB "
+                                       "that a picture may take\n")
+        self.assertLess(peak, 64 * 1024, f"{peak} KiB")
+        self.assertEqual(os.listdir(self.folder), ["BIG.PNG"])
+
     def test_what_cannot_be_read_or_drawn_leaves_out_as_it_was(self):
         # Compressed by run-length of 8 bits, but of 4 bits per pixel.
         rle = (b"BM" + struct.pack("<IHHI", 62 + 8, 0, 0, 62) +
