@@ -27,7 +27,7 @@ const std::string_view bitmap_usage_text =
     "    --gap N        blank columns between characters (default 0, proportional 1)\n"
     "    --proportional only each glyph's inked columns, a blank 3 columns wide\n"
     "    --from FILE    TEXT from the one line of a UTF-8 file, - standard input\n"
-    "  picture  makes a picture of the line (PNG, BMP, ...) into the bitmap OUT\n"
+    "  picture  makes a picture of the line (PNG, JPEG, GIF, BMP) into the bitmap OUT\n"
     "    --threshold P  black below P per cent of full lightness (default 50)\n"
     "    --invert       black and white swapped\n"
     "    --as-is        IN is a bitmap already turned (8 wide): its layout mended\n"
