@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace tick {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Bytes added one by one: GCC 12 at -O3 misreads an inserted list as out of bounds.
+void append(Bytes& out, std::initializer_list<std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) out.push_back(byte);
+}
 
 void put_big(Bytes& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -29,7 +35,7 @@ Bytes png_of(std::uint32_t width, std::uint32_t height) {
     Bytes ihdr;
     put_big(ihdr, width, 4);
     put_big(ihdr, height, 4);
-    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+    append(ihdr, {8, 0, 0, 0, 0});
     put_chunk(png, "IHDR", ihdr);
     put_chunk(png, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     put_chunk(png, "IEND", {});
@@ -40,23 +46,22 @@ Bytes png_of(std::uint32_t width, std::uint32_t height) {
 Bytes jpeg_of(unsigned scans, std::uint8_t components = 1) {
     Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC2, 0,  static_cast<std::uint8_t>(8 + 3 * components),
                   8,    0,    8,    0,    16, components};
-    for (std::uint8_t c = 0; c < components; ++c) jpeg.insert(jpeg.end(), {c, 0x11, 0});
+    for (std::uint8_t c = 0; c < components; ++c) append(jpeg, {c, 0x11, 0});
     for (unsigned i = 0; i < scans; ++i) {
-        jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 0, 0, 0, 63, 0});
-        jpeg.insert(jpeg.end(), {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});  // stuffed, restart
+        append(jpeg, {0xFF, 0xDA, 0, 8, 1, 0, 0, 0, 63, 0});
+        append(jpeg, {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});  // stuffed, restart
     }
-    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    append(jpeg, {0xFF, 0xD9});
     return jpeg;
 }
 
 // A GIF screen of 16 by 8 and one frame at (left, top), width by height.
 Bytes gif_of(std::uint16_t left, std::uint16_t top, std::uint16_t width, std::uint16_t height) {
     Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 8, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
-    gif.insert(gif.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0});  // an extension before the frame
-    gif.insert(gif.end(),
-               {0x2C, static_cast<std::uint8_t>(left), 0, static_cast<std::uint8_t>(top), 0,
-                static_cast<std::uint8_t>(width), 0, static_cast<std::uint8_t>(height), 0, 0});
-    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0, 0x3B});
+    append(gif, {0x21, 0xF9, 4, 1, 0, 0, 0, 0});  // an extension before the frame
+    append(gif, {0x2C, static_cast<std::uint8_t>(left), 0, static_cast<std::uint8_t>(top), 0,
+                 static_cast<std::uint8_t>(width), 0, static_cast<std::uint8_t>(height), 0, 0});
+    append(gif, {2, 2, 0x44, 0x01, 0, 0x3B});
     return gif;
 }
 
