@@ -1,5 +1,6 @@
 #include "check_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -89,8 +90,12 @@ CheckReport check_report(const CheckOptions& options, const BmpFileView& file) {
         report.text += wrap_text(finding, "- ", "  ");
     }
 
-    // The tail holds every row that the loader sends.
-    std::vector<std::uint8_t> sent = loader_columns(file.tail);
+    // The tail holds every row that the loader sends: the last 4 bytes of the file are row 0.
+    std::vector<std::uint8_t> sent(
+        std::min<std::size_t>(loader_column_count(file.length), file.tail.size() / 4));
+    for (std::size_t row = 0; row < sent.size(); ++row) {
+        sent[row] = static_cast<std::uint8_t>(~file.tail[file.tail.size() - 4 * row - 4] & 0xFF);
+    }
     // Past address 65535 tickgfx stops: the rows from there never reach the board.
     const std::size_t room = line_max_columns - options.offset;
     if (sent.size() > room) sent.resize(room);
