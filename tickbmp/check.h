@@ -36,7 +36,7 @@ struct BmpFileView {
 // How much of a file check reads from its start (the headers and the palette, with room to
 // spare) and from its end (the loader's 65536 rows of 4 bytes, no more).
 inline constexpr std::size_t check_head_bytes = 65536;
-inline constexpr std::size_t check_tail_bytes = 4 * 65536;
+inline constexpr std::size_t check_tail_bytes = std::size_t{4} * 65536;
 
 // The verdict on a bitmap file's bytes, for a load at `load_offset`.
 BmpVerdict check_bmp(const BmpFileView& file, std::uint32_t load_offset);
