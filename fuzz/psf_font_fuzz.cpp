@@ -1,10 +1,10 @@
 // Any bytes as a console font, plain or gzip-compressed: the inflation gives at most its bound
-// or nothing, and the reader gives a font whose glyphs lie inside its pixels or refuses it.
+// or a fault, and the reader gives a font whose glyphs lie inside its pixels or refuses it.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "fuzz_support.h"
 #include "gzip_data.h"
@@ -41,10 +41,10 @@ void read_font(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (tick::is_gzip(bytes)) {
-        const std::optional<std::string> inflated = tick::uncompressed(bytes, inflation_bound);
-        if (inflated) {
-            tick::fuzz::check(inflated->size() <= inflation_bound, "inflation within its bound");
-            read_font(*inflated);
+        const auto inflated = tick::uncompressed(bytes, inflation_bound);
+        if (const auto* font = std::get_if<std::string>(&inflated)) {
+            tick::fuzz::check(font->size() <= inflation_bound, "inflation within its bound");
+            read_font(*font);
         }
     } else {
         read_font(bytes);
