@@ -77,11 +77,13 @@ std::string read_whole_file(const std::string& path, std::string_view missing) {
     }
 }
 
-FileEnds read_file_ends(const std::string& path, std::size_t head, std::size_t tail) {
+FileEnds read_file_ends(const std::string& path, std::size_t head,
+                        std::size_t (*tail_of)(std::uint64_t length)) {
     try {
         const File file = open_for_reading(path);
         FileEnds ends;
         ends.length = file_size(file);
+        const std::size_t tail = tail_of(ends.length);
         if (ends.length <= head + tail) {
             ends.whole = true;
             ends.head = bytes_at(file, 0, static_cast<std::size_t>(ends.length));

@@ -15,8 +15,9 @@ std::string read_whole_file(const std::string& path, std::string_view missing = 
 // Standard input to its end, its bytes unchanged.
 std::string read_standard_input();
 
-// A file that may be larger than a caller wants: its first `head` and last `tail` bytes, or
-// all of it (in `head`, `whole` set) when they would meet.
+// A file that may be larger than a caller wants: its first `head` bytes and the last ones,
+// as many as `tail_of` gives for its length, or all of it (in `head`, `whole` set) when they
+// would meet.
 struct FileEnds {
     std::uint64_t length = 0;
     bool whole = false;
@@ -24,7 +25,8 @@ struct FileEnds {
     std::string tail;
 };
 
-FileEnds read_file_ends(const std::string& path, std::size_t head, std::size_t tail);
+FileEnds read_file_ends(const std::string& path, std::size_t head,
+                        std::size_t (*tail_of)(std::uint64_t length));
 
 // The whole file when it has at most `limit` bytes; a longer one is a BitmapToolFailure with
 // status 4, read no further.

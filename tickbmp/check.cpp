@@ -296,6 +296,14 @@ void describe_colours(Findings& findings, const BmpHeader& header, bool colour_1
 
 }  // namespace
 
+std::size_t check_tail_bytes(std::uint64_t length) {
+    // The positions fall row by row, so the last row reads the lowest byte.
+    const std::size_t rows = loader_row_count(length);
+    if (rows == 0) return 0;
+    const std::uint64_t lowest = loader_row_offset(length, rows - 1);
+    return lowest < length ? static_cast<std::size_t>(length - lowest) : 0;
+}
+
 std::optional<std::uint8_t> BmpFileView::at(std::uint64_t offset) const {
     if (offset < head.size()) return head[offset];
     if (offset < length && length - offset <= tail.size()) {

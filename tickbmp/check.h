@@ -34,9 +34,11 @@ struct BmpFileView {
 };
 
 // How much of a file check reads from its start (the headers and the palette, with room to
-// spare) and from its end (the loader's 65536 rows of 4 bytes, no more).
+// spare) and from its end: from the lowest byte that the loader's rows read (loader_rows.h),
+// the last 256 KiB of a file below 2^24 bytes, a few bytes more past it, where the positions
+// are rounded.
 inline constexpr std::size_t check_head_bytes = 65536;
-inline constexpr std::size_t check_tail_bytes = std::size_t{4} * 65536;
+std::size_t check_tail_bytes(std::uint64_t length);
 
 // The verdict on a bitmap file's bytes, for a load at `load_offset`.
 BmpVerdict check_bmp(const BmpFileView& file, std::uint32_t load_offset);

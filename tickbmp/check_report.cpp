@@ -9,6 +9,7 @@
 #include "check.h"
 #include "line_drawing.h"
 #include "load_time.h"
+#include "loader_rows.h"
 #include "shown_text.h"
 #include "utf8.h"
 
@@ -90,11 +91,17 @@ CheckReport check_report(const CheckOptions& options, const BmpFileView& file) {
         report.text += wrap_text(finding, "- ", "  ");
     }
 
-    // The tail holds every row that the loader sends: the last 4 bytes of the file are row 0.
-    std::vector<std::uint8_t> sent(
-        std::min<std::size_t>(loader_column_count(file.length), file.tail.size() / 4));
-    for (std::size_t row = 0; row < sent.size(); ++row) {
-        sent[row] = static_cast<std::uint8_t>(~file.tail[file.tail.size() - 4 * row - 4] & 0xFF);
+    // The loader's rows (loader_rows.h), as far as the view holds their bytes, which check's
+    // tail always does; a position past the file's end reads 0.
+    const std::size_t rows = loader_row_count(file.length);
+    std::vector<std::uint8_t> sent;
+    sent.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint64_t offset = loader_row_offset(file.length, row);
+        const std::optional<std::uint8_t> byte =
+            offset < file.length ? file.at(offset) : std::optional<std::uint8_t>(0);
+        if (!byte) break;
+        sent.push_back(static_cast<std::uint8_t>(~*byte & 0xFF));
     }
     // Past address 65535 tickgfx stops: the rows from there never reach the board.
     const std::size_t room = line_max_columns - options.offset;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "bmp_layout.h"
@@ -286,6 +287,25 @@ TEST(CheckReport, TheVerdictFindingsDrawingAndLoadTime) {
     EXPECT_NE(nothing.text.find("Nothing is drawn: tickgfx sends nothing of this file."),
               std::string::npos);
     EXPECT_EQ(nothing.text.find("bit 0"), std::string::npos);
+}
+
+// check reads only a large file's two ends; past 2^24 bytes the loader's positions are rounded
+// with the length, down (2^24 + 1: the last row reads a byte below the last 256 KiB) or up.
+TEST(CheckReport, ALargeFileReadAtItsEndsIsReportedAsWhole) {
+    for (const std::size_t length : {(std::size_t{1} << 24) + 1, (std::size_t{1} << 24) + 3}) {
+        Bytes file(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            file[i] = static_cast<std::uint8_t>(i * 7 ^ i >> 8);
+        }
+        const std::span<const std::uint8_t> bytes(file);
+        const BmpFileView ends{length, bytes.first(check_head_bytes),
+                               bytes.last(check_tail_bytes(length))};
+        const CheckOptions options;
+        const CheckReport whole = check_report(options, BmpFileView::whole(bytes));
+        EXPECT_NE(whole.text.find("65536 columns"), std::string::npos) << length;
+        // The texts are long: only whether they are the same is shown.
+        EXPECT_TRUE(check_report(options, ends).text == whole.text) << length;
+    }
 }
 
 }  // namespace
