@@ -158,7 +158,7 @@ class Check(unittest.TestCase):
 
     def test_a_large_file_is_read_only_where_its_header_and_the_loader_are(self):
         # 2 GiB, sparse: a sound header for 8 rows, then zeros. The loader reads the last
-        # 256 KiB, so the verdict and the drawing come from the two ends alone.
+        # 256 KiB and a byte, so the verdict and the drawing come from the two ends alone.
         folder = tempfile.mkdtemp(prefix="tick-check-")
         self.addCleanup(shutil.rmtree, folder, True)
         path = os.path.join(folder, "HUGE.BMP")
