@@ -98,9 +98,13 @@ bool same_record(const LoaderSettings& a, const LoaderSettings& b) {
 }
 
 // The same file with every CR LF replaced by `line_end`, when every line of it ends with CR LF
-// and it holds no quoted text, inside which line ends are part of the text.
+// and it holds no quoted text, inside which line ends are part of the text; a file in code
+// page 866 only.
 std::optional<std::string> with_line_ends(std::string_view bytes, std::string_view line_end) {
     if (bytes.find('"') != std::string_view::npos) return std::nullopt;
+    // A file in UTF-16 holds each character in two bytes: a CR LF pair of bytes there is no line
+    // end, and replacing it would change the characters around it.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return std::nullopt;
     std::string changed;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         if (bytes[at] == '\n') return std::nullopt;  // a line feed alone
